@@ -1,0 +1,138 @@
+#include "AMorvane.h"
+
+#include "Deliverable.h"
+#include "MachineUse.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Hosts hand over program-name buffers of 24 characters and a terminator.
+constexpr unsigned kProgramNameBytes = kVstMaxProgNameLen + 1;
+constexpr const char *kNoProgramName = "(None)";
+constexpr VstInt32 kTickRequest = 100;
+} // namespace
+
+AMorvane::AMorvane(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, 0, 0), m_bLoaded(false), m_bDisabled(false), m_bApplyingDefaults(false),
+      m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_szMessage(), m_szDllName(),
+      m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_bAccumulate(false),
+      m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
+      m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_MonoBuffer(), m_StereoBuffer()
+{
+    setUniqueID(deliverable::kUniqueId);
+    isSynth(deliverable::kIsInstrument);
+    setNumInputs(2);
+    setNumOutputs(2);
+    canMono(true);
+    canProcessReplacing(!deliverable::kIsInstrument);
+    programsAreChunks(true);
+    cEffect.version = deliverable::kPluginVersion;
+
+    m_Callbacks.ClearAuxBuffer();
+    resetInputMap();
+}
+
+AMorvane::~AMorvane()
+{
+    if (m_hMachine)
+    {
+        releaseMachineLibrary();
+        m_Callbacks.releaseMDK();
+    }
+    std::free(m_pszParameterName);
+    std::free(m_pBlock);
+}
+
+void AMorvane::resetInputMap()
+{
+    std::memset(m_InputMap, 0xFF, sizeof(m_InputMap));
+}
+
+int AMorvane::getNumMachineParameters() const
+{
+    return m_pInfo ? m_pInfo->numGlobalParameters + m_pInfo->numTrackParameters : 0;
+}
+
+int AMorvane::getNumAttributes() const
+{
+    return m_pInfo ? m_pInfo->numAttributes : 0;
+}
+
+void AMorvane::setParameter(VstInt32 index, float value) {}
+
+float AMorvane::getParameter(VstInt32 index)
+{
+    return 0.0f;
+}
+
+VstInt32 AMorvane::processEvents(VstEvents *events)
+{
+    return 0;
+}
+
+void AMorvane::getProgramName(char *name)
+{
+    std::memset(name, 0, kProgramNameBytes);
+    vstStringCopy(name, kNoProgramName, kProgramNameBytes);
+}
+
+bool AMorvane::getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text)
+{
+    getProgramName(text);
+    return true;
+}
+
+void AMorvane::getParameterLabel(VstInt32 index, char *label)
+{
+    *label = 0;
+}
+
+void AMorvane::getParameterDisplay(VstInt32 index, char *text)
+{
+    *text = 0;
+}
+
+void AMorvane::getParameterName(VstInt32 index, char *text)
+{
+    *text = 0;
+}
+
+VstInt32 AMorvane::getChunk(void **data, bool isPreset)
+{
+    return 0;
+}
+
+VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
+{
+    return 0;
+}
+
+void AMorvane::resume()
+{
+    if (deliverable::kIsInstrument)
+        wantEvents(1);
+}
+
+bool AMorvane::getVendorString(char *text)
+{
+    vstStringCopy(text, deliverable::kVendorString, kVstMaxVendorStrLen);
+    return true;
+}
+
+bool AMorvane::getProductString(char *text)
+{
+    vstStringCopy(text, deliverable::kProductString, kVstMaxProductStrLen);
+    return true;
+}
+
+VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg)
+{
+    if (lArg1 != kTickRequest)
+        return 0;
+    CMachineUse use(*this);
+    if (use.running())
+        m_pInterface->Tick();
+    return 0;
+}

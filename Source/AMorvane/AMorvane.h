@@ -1,0 +1,154 @@
+// The adapter: a VST 2 plug-in hosting one Buzz machine.
+#pragma once
+
+#include <windows.h>
+
+#include "AudioEffectX.h"
+#include "CAdapterCallbacks.h"
+#include "InputMap.h"
+#include "MachineInterface.h"
+
+#include <atomic>
+
+class AMRVEditor;
+struct StateBlock;
+
+extern HINSTANCE g_hInstance;
+extern bool g_bOutOfMemory;
+
+// What a setChunk call left to be copied into the next loaded machine.
+struct PendingRestore
+{
+    int32_t nGlobalSize;
+    int32_t nTrackSize;
+    int32_t nAttributeSize;
+    int32_t nMappingSize;
+    const uint8_t *pGlobals;
+    const uint8_t *pTracks;
+    const uint8_t *pAttributes;
+    const uint8_t *pMapping;
+};
+
+class AMorvane : public AudioEffectX
+{
+public:
+    static constexpr int kTextSize = 256;
+
+    explicit AMorvane(audioMasterCallback audioMaster);
+    ~AMorvane() override;
+
+    // Audio or user-interface thread.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
+
+    // Audio thread: never allocates, locks or calls the system in the steady state.
+    void process(float **inputs, float **outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames) override;
+    VstInt32 processEvents(VstEvents *events) override;
+
+    void open() override {}
+    void setProgram(VstInt32 program) override {}
+    void setProgramName(char *name) override {}
+    void getProgramName(char *name) override;
+    void getParameterLabel(VstInt32 index, char *label) override;
+    void getParameterDisplay(VstInt32 index, char *text) override;
+    void getParameterName(VstInt32 index, char *text) override;
+    VstInt32 getChunk(void **data, bool isPreset) override;
+    VstInt32 setChunk(void *data, VstInt32 byteSize, bool isPreset) override;
+    void resume() override;
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text) override;
+    bool getVendorString(char *text) override;
+    bool getProductString(char *text) override;
+    VstInt32 getVendorVersion() override { return 0; }
+    VstIntPtr vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg) override;
+
+    bool isRunning() const { return m_bLoaded && !m_bDisabled; }
+    int getNumMachineParameters() const;
+    int getNumAttributes() const;
+
+    // Machine lifecycle; user-interface thread.
+    bool loadMachine(const char *path, const char *dllName, bool useDefaults);
+    void resetToDefaults();
+    void attributesChanged();
+    bool setAttribute(int index, int value);
+    int getAttribute(int index) const;
+    const char *getAttributeName(int index) const;
+    bool getAttributeRange(int index, int &minValue, int &maxValue) const;
+    int getAttributeDefault(int index) const;
+    void executeCommand(int index);
+    bool isLoaded() const { return m_bLoaded; }
+    const char *getDllName() const { return m_szDllName; }
+    const CMachineInfo *getMachineInfo() const { return m_pInfo; }
+
+    // Timing; the thread that loads or processes.
+    void updateTiming();
+    const CMasterInfo &getMasterInfo() const { return m_MasterInfo; }
+    bool isTempoAssumed() const { return m_bTempoAssumed; }
+    bool isTicksPerBeatAssumed() const { return m_bTicksPerBeatAssumed; }
+
+    // Called by the host services when a machine asked for something a VST host cannot give.
+    void disableMachine() { m_bDisabled = true; }
+    CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
+
+    // Messages for the user: shown at once while the editor window is open, otherwise the
+    // first one is kept until the editor opens.
+    void reportMessage(const char *text);
+    const char *getPendingMessage() const { return m_szMessage; }
+    void clearPendingMessage() { m_szMessage[0] = 0; }
+
+    void setEditorBackPointer(AMRVEditor *editorObject) { m_pEditor = editorObject; }
+
+protected:
+    friend class CMachineUse;
+
+    // Longest a load waits for the audio thread to leave the old machine.
+    static constexpr DWORD kMachineLeaveTimeoutMs = 2000;
+
+    void releaseMachineLibrary();
+    bool waitUntilMachineIsIdle();
+    bool failLoad();
+    bool bindNewMachine();
+    void refreshTimingIfDue(VstInt32 sampleFrames);
+    void processWithoutMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
+    void processMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
+    void runMonoSlice(float **inputs, float **outputs, int offset, int frames);
+    void runStereoSlice(float **inputs, float **outputs, int offset, int frames);
+    bool usesStereoWork() const;
+    bool usesMdkStereo() const;
+
+    // Hooks for the parameter, mapping and saved-state steps of a load.
+    void writeParameterValue(int index, int value, bool notify) {}
+    void resetInputMap();
+    void mapNoteParameter() {}
+    void restoreStateData() {}
+
+    std::atomic<bool> m_bLoaded;
+    std::atomic<bool> m_bDisabled;
+    bool m_bApplyingDefaults;
+    CMasterInfo m_MasterInfo;
+    int m_nTimingSamples;
+    char m_szDisplay[kTextSize];
+    char m_szMessage[kTextSize];
+    char m_szDllName[kTextSize];
+    bool m_bTicksPerBeatAssumed;
+    bool m_bTempoAssumed;
+    StateBlock *m_pBlock;
+    bool m_bAccumulate;
+    HMODULE m_hMachine;
+    const CMachineInfo *m_pInfo;
+    CMachineInterface *m_pInterface;
+    AMRVEditor *m_pEditor;
+    CAdapterCallbacks m_Callbacks;
+    InputMapEntry m_InputMap[kInputMapSize];
+    PendingRestore m_PendingRestore;
+    char *m_pszParameterName;
+
+    // Audio-thread users inside the machine right now; a load waits for 0 before releasing it.
+    std::atomic<int> m_nMachineUsers;
+    // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call.
+    float m_MonoBuffer[MAX_BUFFER_LENGTH];
+    float m_StereoBuffer[2 * MAX_BUFFER_LENGTH];
+};
+
+// The plug-in's entry: checks the host's version and creates one instance.
+AEffect *createPluginInstance(audioMasterCallback audioMaster);

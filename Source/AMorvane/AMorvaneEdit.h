@@ -1,0 +1,24 @@
+// The adapter that owns an editor: one of these per plug-in instance.
+#pragma once
+
+#include "AMorvane.h"
+
+class AMorvaneEdit : public AMorvane
+{
+public:
+    explicit AMorvaneEdit(audioMasterCallback audioMaster);
+    ~AMorvaneEdit() override {}
+
+    void setParameter(VstInt32 index, float value) override;
+    void setProgram(VstInt32 program) override { AMorvane::setProgram(program); }
+    bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text) override
+    {
+        return AMorvane::getProgramNameIndexed(category, index, text);
+    }
+    // The editor's rows are refreshed instead; the host is never sent a display update.
+    bool updateDisplay() override;
+    VstIntPtr vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg) override
+    {
+        return AMorvane::vendorSpecific(lArg1, lArg2, ptrArg, floatArg);
+    }
+};

@@ -1,0 +1,27 @@
+// The identity of the deliverable being built, chosen by the build switch.
+#pragma once
+
+#include "AEffect.h"
+
+#if defined(QUARNEL_INSTRUMENT) == defined(QUARNEL_EFFECT)
+#error "build with exactly one of QUARNEL_INSTRUMENT and QUARNEL_EFFECT"
+#endif
+
+namespace deliverable
+{
+#if defined(QUARNEL_INSTRUMENT)
+constexpr bool kIsInstrument = true;
+constexpr VstInt32 kUniqueId = fourCharCode('Q', 'r', 'n', 'I');
+constexpr const char *kProductString = "Orvale VST";
+constexpr const char *kModuleName = "OrvaleVst";
+constexpr const char *kGearFolder = "\\Gear\\Generators\\";
+#else
+constexpr bool kIsInstrument = false;
+constexpr VstInt32 kUniqueId = fourCharCode('Q', 'r', 'n', 'E');
+constexpr const char *kProductString = "Morvane VST";
+constexpr const char *kModuleName = "MorvaneVst";
+constexpr const char *kGearFolder = "\\Gear\\Effects\\";
+#endif
+constexpr const char *kVendorString = "Vantrel Sofware";
+constexpr VstInt32 kPluginVersion = 1;
+} // namespace deliverable

@@ -1,0 +1,171 @@
+#include "AMorvane.h"
+#include "Deliverable.h"
+
+#include <cstring>
+
+namespace
+{
+template <typename Proc>
+Proc lookUp(HMODULE module, const char *name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
+} // namespace
+
+// The audio thread keeps out once m_bDisabled is set; this waits until it has left.
+bool AMorvane::waitUntilMachineIsIdle()
+{
+    DWORD start = GetTickCount();
+    while (m_nMachineUsers.load() != 0)
+    {
+        if (GetTickCount() - start > kMachineLeaveTimeoutMs)
+            return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+// The machine object is never destroyed: it goes with its library.
+void AMorvane::releaseMachineLibrary()
+{
+    m_bDisabled = true;
+    m_bLoaded = false;
+    // A processing call still inside the old machine after the wait keeps its code mapped.
+    if (waitUntilMachineIsIdle())
+        FreeLibrary(m_hMachine);
+    m_hMachine = nullptr;
+    m_pInfo = nullptr;
+    m_pInterface = nullptr;
+}
+
+bool AMorvane::failLoad()
+{
+    m_pInfo = nullptr;
+    m_pInterface = nullptr;
+    return false;
+}
+
+bool AMorvane::bindNewMachine()
+{
+    GetInfoProc getInfo = lookUp<GetInfoProc>(m_hMachine, "GetInfo");
+    if (!getInfo)
+        return false;
+    m_pInfo = getInfo();
+    if (!m_pInfo)
+        return false;
+    CreateMachineProc createMachine = lookUp<CreateMachineProc>(m_hMachine, "CreateMachine");
+    if (!createMachine)
+        return false;
+    m_pInterface = createMachine();
+    if (!m_pInterface)
+        return false;
+    m_pInterface->pMasterInfo = &m_MasterInfo;
+    m_pInterface->pCB = &m_Callbacks;
+    m_Callbacks.bindMachine(this, m_pInterface);
+    return true;
+}
+
+bool AMorvane::loadMachine(const char *path, const char *dllName, bool useDefaults)
+{
+    // A name that does not fit is refused rather than remembered cut short.
+    if (!path || !dllName || std::strlen(dllName) >= sizeof(m_szDllName))
+        return false;
+    if (m_hMachine)
+    {
+        releaseMachineLibrary();
+        resetInputMap();
+    }
+    m_hMachine = LoadLibraryA(path);
+    if (!m_hMachine || !bindNewMachine())
+        return failLoad();
+
+    updateTiming();
+    if (useDefaults)
+        resetToDefaults();
+    else
+        restoreStateData();
+    m_pInterface->Init(nullptr);
+    attributesChanged();
+    m_pInterface->SetNumTracks(m_pInfo->minTracks);
+
+    cEffect.numParams = getNumMachineParameters();
+    ioChanged();
+    updateDisplay();
+    std::memcpy(m_szDllName, dllName, std::strlen(dllName) + 1);
+    m_pInterface->Tick();
+    if (deliverable::kIsInstrument)
+        mapNoteParameter();
+    m_bDisabled = false;
+    m_bLoaded = true;
+    return true;
+}
+
+void AMorvane::resetToDefaults()
+{
+    if (!m_pInfo || !m_pInterface)
+        return;
+    m_bApplyingDefaults = true;
+    for (int i = 0; i < m_pInfo->numAttributes; ++i)
+        setAttribute(i, m_pInfo->Attributes[i]->DefValue);
+    for (int i = 0; i < getNumMachineParameters(); ++i)
+    {
+        const CMachineParameter *parameter = m_pInfo->Parameters[i];
+        int value = (parameter->Flags & MPF_STATE) ? parameter->DefValue : parameter->NoValue;
+        writeParameterValue(i, value, true);
+    }
+    m_bApplyingDefaults = false;
+}
+
+void AMorvane::attributesChanged()
+{
+    if (!m_pInterface || !m_pInfo || m_pInfo->numAttributes < 1)
+        return;
+    m_pInterface->AttributesChanged();
+    if (!deliverable::kIsInstrument)
+        m_pInterface->Tick();
+}
+
+bool AMorvane::setAttribute(int index, int value)
+{
+    if (!m_pInterface)
+        return false;
+    if (m_pInterface->AttrVals)
+        m_pInterface->AttrVals[index] = value;
+    if (!m_bApplyingDefaults)
+    {
+        attributesChanged();
+        if (!deliverable::kIsInstrument)
+            m_pInterface->Tick();
+    }
+    return true;
+}
+
+int AMorvane::getAttribute(int index) const
+{
+    return (m_pInterface && m_pInterface->AttrVals) ? m_pInterface->AttrVals[index] : 0;
+}
+
+const char *AMorvane::getAttributeName(int index) const
+{
+    return m_pInfo ? m_pInfo->Attributes[index]->Name : nullptr;
+}
+
+bool AMorvane::getAttributeRange(int index, int &minValue, int &maxValue) const
+{
+    if (!m_pInfo)
+        return false;
+    minValue = m_pInfo->Attributes[index]->MinValue;
+    maxValue = m_pInfo->Attributes[index]->MaxValue;
+    return true;
+}
+
+int AMorvane::getAttributeDefault(int index) const
+{
+    return m_pInfo ? m_pInfo->Attributes[index]->DefValue : 0;
+}
+
+void AMorvane::executeCommand(int index)
+{
+    if (isRunning())
+        m_pInterface->Command(index);
+}

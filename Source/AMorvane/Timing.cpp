@@ -1,0 +1,41 @@
+#include "AMorvane.h"
+#include "TimingMath.h"
+#include "dsplib.h"
+
+namespace
+{
+// The host's vendor-specific question for Buzz ticks per beat.
+constexpr VstInt32 kTicksPerBeatQuery = 1;
+} // namespace
+
+void AMorvane::updateTiming()
+{
+    VstTimeInfo *timeInfo = getTimeInfo(kVstTempoValid);
+    TimingInputs inputs = {};
+    inputs.ticksPerBeat = hostVendorSpecific(kTicksPerBeatQuery, 0, nullptr, 0.0f);
+    inputs.sampleRate = updateSampleRate();
+    inputs.hasTimeInfo = timeInfo != nullptr;
+    inputs.tempo = timeInfo ? timeInfo->tempo : 0.0;
+
+    TimingResult result = computeTiming(inputs);
+    dsplibInit(result.info.SamplesPerSec);
+    // Field by field: a machine may be reading the record on the other thread.
+    m_MasterInfo.BeatsPerMin = result.info.BeatsPerMin;
+    m_MasterInfo.TicksPerBeat = result.info.TicksPerBeat;
+    m_MasterInfo.SamplesPerSec = result.info.SamplesPerSec;
+    m_MasterInfo.SamplesPerTick = result.info.SamplesPerTick;
+    m_MasterInfo.PosInTick = result.info.PosInTick;
+    m_MasterInfo.TicksPerSec = result.info.TicksPerSec;
+    m_bTicksPerBeatAssumed = result.ticksPerBeatAssumed;
+    m_bTempoAssumed = result.tempoAssumed;
+}
+
+// Audio thread: one comparison per call, and at most one refresh.
+void AMorvane::refreshTimingIfDue(VstInt32 sampleFrames)
+{
+    m_nTimingSamples += sampleFrames;
+    if (m_nTimingSamples < m_MasterInfo.SamplesPerSec)
+        return;
+    m_nTimingSamples -= m_MasterInfo.SamplesPerSec;
+    updateTiming();
+}

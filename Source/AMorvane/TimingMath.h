@@ -1,0 +1,25 @@
+// The timing record's arithmetic, apart from the host that supplies its inputs.
+#pragma once
+
+#include "MachineInterface.h"
+
+#include <cstdint>
+
+struct TimingInputs
+{
+    double sampleRate;        // the plug-in's current rate
+    bool hasTimeInfo;         // the host gave time information
+    double tempo;             // its tempo in BPM, if it did
+    intptr_t ticksPerBeat;    // the host's ticks-per-beat answer; 0 means none
+};
+
+struct TimingResult
+{
+    CMasterInfo info;
+    bool ticksPerBeatAssumed;
+    bool tempoAssumed;
+};
+
+// A tempo below 1 BPM (0 and negative ones too) counts as no tempo, and a tick lasts at least one sample, so no
+// host answer can make the machine divide by zero.
+TimingResult computeTiming(const TimingInputs &inputs);

@@ -1,0 +1,171 @@
+// The host services machines call: what they answer, and the report-once-and-disable path.
+#include "CAdapterMDK.h"
+#include "OscillatorTables.h"
+#include "ProbeMachines.h"
+
+#include <cstdio>
+
+namespace
+{
+using namespace probe;
+
+struct UnsupportedCase
+{
+    int position;
+    const char *label;
+};
+
+const UnsupportedCase kUnsupported[] = {
+    {0, "GetWave()"},
+    {1, "GetWaveLevel()"},
+    {5, "GetWritePos()"},
+    {6, "GetPlayPos()"},
+    {9, "GetFreeWave()"},
+    {10, "AllocateWave()"},
+    {11, "ScheduleEvent()"},
+    {12, "MidiOut()"},
+    {14, "GetEnvSize()"},
+    {15, "GetEnvPoint()"},
+    {16, "GetWaveLevel()"},
+    {17, "SetNumberOfTracks()"},
+    {18, "CreatePattern()"},
+    {19, "GetPattern()"},
+    {20, "GetPatternName()"},
+    {21, "RenamePattern()"},
+    {22, "DeletePattern()"},
+    {23, "GetPatternData()"},
+    {24, "SetPatternData()"},
+    {25, "CreateSequence()"},
+    {26, "DeleteSequence()"},
+    {27, "GetSequenceData()"},
+    {28, "SetSequenceData()"},
+    {30, "ControlChange__obsolete__()"},
+    {31, "ADGetnumChannels()"},
+    {32, "ADWrite()"},
+    {33, "ADRead()"},
+    {35, "ControlChange()"},
+    {36, "GetPlayingSequence()"},
+    {37, "GetPlayingRow()"},
+    {38, "GetStateFlags()"},
+    {39, "SetnumOutputChannels()"},
+    {40, "SetEventHandler()"},
+    {41, "GetWaveName()"},
+    {42, "SetInternalWaveName()"},
+    {43, "GetMachineNames()"},
+    {44, "CMachine()"},
+    {45, "CMachineInfo()"},
+    {46, "GetMachineName()"},
+    {47, "GetInput()"},
+};
+
+std::string unsupportedText(const char *label)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "Quarnel: The Plug-in requested one or more Buzz resources (%s) that are currently "
+                  "unsupported by this version of the wrapper.  The plug-in has been disabled, but it is "
+                  "possible that your host may now have already become unstable!!",
+                  label);
+    return text;
+}
+
+class HostCallbacks : public ProbeFixture
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(load(Shape::Mono)); }
+    CAdapterCallbacks &callbacks() { return instance.plugin->getCallbacks(); }
+};
+
+TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine)
+{
+    for (const UnsupportedCase &test : kUnsupported)
+    {
+        SCOPED_TRACE(test.label);
+        ASSERT_TRUE(load(Shape::Mono)) << "a reload clears the report";
+        instance.plugin->clearPendingMessage();
+        selectService(Shape::Mono, test.position);
+        StereoBuffers buffers(64, 0.5f);
+        processReplacing(buffers, 64);
+        EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), unsupportedText(test.label));
+        EXPECT_FALSE(instance.plugin->isRunning());
+        EXPECT_TRUE(instance.plugin->isLoaded()) << "the machine stays loaded";
+
+        log.clear();
+        StereoBuffers after(64, 0.5f, 0.75f);
+        processReplacing(after, 64);
+        EXPECT_EQ(log.count(probeId(Shape::Mono), EvWork), 0) << "a disabled machine is not run";
+        EXPECT_EQ(after.output[0][3], kInstrument ? 0.0f : 0.5f);
+        void *chunk = nullptr;
+        EXPECT_EQ(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0);
+
+        instance.plugin->clearPendingMessage();
+        callbacks().GetPlayPos();
+        callbacks().GetWave(3);
+        EXPECT_STREQ(instance.plugin->getPendingMessage(), "") << "only the first request is reported";
+    }
+}
+
+TEST_F(HostCallbacks, SupportedRequestsNeverDisable)
+{
+    for (int position : {2, 3, 4, 7, 8, 13, 29, 34})
+    {
+        SCOPED_TRACE(position);
+        ASSERT_TRUE(load(Shape::Mono));
+        instance.plugin->clearPendingMessage();
+        selectService(Shape::Mono, position);
+        StereoBuffers buffers(64);
+        for (int block = 0; block < 3; ++block)
+            processReplacing(buffers, 64);
+        EXPECT_TRUE(instance.plugin->isRunning());
+        EXPECT_EQ(log.count(probeId(Shape::Mono), EvWork), 3);
+        EXPECT_STREQ(instance.plugin->getPendingMessage(), position == 2 ? "probe message" : "");
+    }
+}
+
+TEST_F(HostCallbacks, OnlyMinusOneHandsOutTheMdkHelper)
+{
+    const CWaveLevel *helper = callbacks().GetNearestWaveLevel(-1, -1);
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(callbacks().GetNearestWaveLevel(-1, 7), helper) << "the same object every time";
+    // -2 asks whether the callbacks past position 47 exist: they do not.
+    EXPECT_EQ(callbacks().GetNearestWaveLevel(-2, -2), nullptr);
+    EXPECT_EQ(callbacks().GetNearestWaveLevel(-5, 0), nullptr);
+    EXPECT_TRUE(instance.plugin->isRunning());
+    EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
+}
+
+TEST_F(HostCallbacks, OscillatorTablesForEveryWaveformAndSineOutsideThem)
+{
+    for (int waveform = 0; waveform < OSC_TABLE_COUNT; ++waveform)
+        EXPECT_EQ(callbacks().GetOscillatorTable(waveform), oscillatorTable(waveform));
+    EXPECT_EQ(callbacks().GetOscillatorTable(-1), oscillatorTable(0));
+    EXPECT_EQ(callbacks().GetOscillatorTable(6), oscillatorTable(0));
+    EXPECT_EQ(callbacks().GetOscillatorTable(1 << 30), oscillatorTable(0));
+    const short *sine = callbacks().GetOscillatorTable(0);
+    EXPECT_EQ(sine[512], 32767);
+    EXPECT_EQ(sine[1536], -32767);
+}
+
+TEST_F(HostCallbacks, ClearingTheAuxBufferClearsItsFirst64Kilobytes)
+{
+    float *aux = callbacks().GetAuxBuffer();
+    ASSERT_EQ(aux, callbacks().GetAuxBuffer());
+    aux[0] = 1.0f;
+    aux[16383] = 2.0f;
+    aux[16384] = 3.0f;
+    aux[65535] = 4.0f;
+    callbacks().ClearAuxBuffer();
+    EXPECT_EQ(aux[0], 0.0f);
+    EXPECT_EQ(aux[16383], 0.0f);
+    EXPECT_EQ(aux[16384], 3.0f);
+    EXPECT_EQ(aux[65535], 4.0f);
+}
+
+TEST_F(HostCallbacks, MachineMessagesGoToThePendingSlot)
+{
+    instance.plugin->clearPendingMessage();
+    callbacks().MessageBox("from the machine");
+    EXPECT_STREQ(instance.plugin->getPendingMessage(), "from the machine");
+    EXPECT_TRUE(instance.plugin->isRunning());
+}
+} // namespace

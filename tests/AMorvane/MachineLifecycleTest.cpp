@@ -1,0 +1,184 @@
+// Loading, reloading and failing to load machines; attributes and commands.
+#include "ProbeMachines.h"
+
+namespace
+{
+using namespace probe;
+
+class MachineLifecycle : public ProbeFixture
+{
+};
+
+TEST_F(MachineLifecycle, LoadWithDefaultsCallsTheMachineInOrder)
+{
+    instance.host.clearCallbacks();
+    ASSERT_TRUE(load(Shape::Attrs));
+    int id = probeId(Shape::Attrs);
+    std::vector<int> expected = {EvGetInfo, EvCreate, EvInit, EvAttributesChanged};
+    if (!kInstrument)
+        expected.push_back(EvTick);  // the effect ticks after every attribute notification
+    expected.insert(expected.end(), {EvSetNumTracks, EvTick});
+    EXPECT_EQ(log.methods(id), expected);
+
+    const Event *init = log.last(id, EvInit);
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init->args[0], 0) << "Init gets no data stream";
+    EXPECT_EQ(init->attributes[0], 10) << "attribute defaults are in place before Init";
+    EXPECT_EQ(init->attributes[1], 250);
+    EXPECT_EQ(init->attributes[2], -5);
+    EXPECT_EQ(init->masterInfo[2], 44100) << "the timing record is filled before Init";
+    EXPECT_EQ(init->masterInfo[3], 5512);
+    EXPECT_EQ(log.last(id, EvSetNumTracks)->args[0], 1) << "minTracks";
+
+    EXPECT_TRUE(instance.plugin->isRunning());
+    EXPECT_STREQ(instance.plugin->getDllName(), probeDllName(Shape::Attrs).c_str());
+    EXPECT_EQ(instance.host.effect()->numParams, 4);
+    EXPECT_EQ(instance.host.countCallbacks(audioMasterIOChanged), 1u);
+    EXPECT_EQ(instance.host.countCallbacks(audioMasterUpdateDisplay), 0u) << "the editor is refreshed instead";
+}
+
+TEST_F(MachineLifecycle, MachineWithoutAttributesIsNeverToldTheyChanged)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    instance.plugin->attributesChanged();
+    instance.plugin->resetToDefaults();
+    EXPECT_EQ(log.count(probeId(Shape::Mono), EvAttributesChanged), 0);
+}
+
+TEST_F(MachineLifecycle, SecondLoadReleasesTheFirstLibraryBeforeLoadingTheNext)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    log.clear();
+    instance.host.clearCallbacks();
+    ASSERT_TRUE(instance.plugin->loadMachine(binaryPath(probeDllName(Shape::GlobalsOnly).c_str()).c_str(),
+                                             probeDllName(Shape::GlobalsOnly).c_str(), true));
+    std::vector<Event> events = log.events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0].machine, probeId(Shape::Mono));
+    EXPECT_EQ(events[0].method, EvDetach);
+    EXPECT_EQ(events[1].machine, probeId(Shape::GlobalsOnly));
+    EXPECT_EQ(events[1].method, EvGetInfo);
+    EXPECT_EQ(GetModuleHandleA(probeDllName(Shape::Mono).c_str()), nullptr);
+    EXPECT_EQ(instance.host.effect()->numParams, 2);
+    EXPECT_EQ(instance.host.countCallbacks(audioMasterIOChanged), 1u);
+    EXPECT_STREQ(instance.plugin->getDllName(), probeDllName(Shape::GlobalsOnly).c_str());
+}
+
+struct FailureCase
+{
+    const char *name;
+    const char *dllName;
+};
+
+class FailedLoad : public ProbeFixture, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(FailedLoad, LeavesNothingRunningAndKeepsTheParameterCount)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    EXPECT_FALSE(loadFile(GetParam().dllName));
+    EXPECT_FALSE(instance.plugin->isLoaded());
+    EXPECT_FALSE(instance.plugin->isRunning());
+    EXPECT_EQ(instance.plugin->getMachineInfo(), nullptr);
+    EXPECT_EQ(instance.plugin->getNumMachineParameters(), 0);
+    EXPECT_EQ(instance.plugin->getNumAttributes(), 0);
+    EXPECT_EQ(instance.host.effect()->numParams, 4) << "the host keeps the last count";
+    EXPECT_EQ(log.count(probeId(Shape::Mono), EvDetach), 1) << "the previous machine is gone";
+
+    StereoBuffers buffers(64, 0.5f, 0.25f);
+    processReplacing(buffers, 64);
+    EXPECT_EQ(buffers.output[0][10], kInstrument ? 0.0f : 0.5f);
+    EXPECT_EQ(buffers.output[1][63], kInstrument ? 0.0f : 0.5f);
+
+    instance.plugin->executeCommand(0);
+    instance.plugin->resetToDefaults();
+    EXPECT_FALSE(instance.plugin->setAttribute(0, 1));
+    EXPECT_EQ(instance.plugin->getAttribute(0), 0);
+}
+
+const FailureCase kFailures[] = {
+    {"MissingFile", "NoSuchMachine.dll"},
+    {"NoGetInfo", "NotAMachine.dll"},
+    {"NullInfo", "NullInfo.dll"},
+    {"NullMachine", "NullMachine.dll"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedLoad, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+
+TEST_F(MachineLifecycle, NameTooLongForTheRecordIsRefusedWithoutTouchingTheLoadedMachine)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    std::string longName(256, 'a');
+    std::string path = binaryPath(probeDllName(Shape::Stereo).c_str());
+    EXPECT_FALSE(instance.plugin->loadMachine(path.c_str(), longName.c_str(), true));
+    EXPECT_TRUE(instance.plugin->isRunning());
+    EXPECT_STREQ(instance.plugin->getDllName(), probeDllName(Shape::Mono).c_str());
+    EXPECT_EQ(GetModuleHandleA(probeDllName(Shape::Stereo).c_str()), nullptr);
+
+    std::string fitting(255, 'b');
+    EXPECT_TRUE(instance.plugin->loadMachine(path.c_str(), fitting.c_str(), true));
+    EXPECT_EQ(std::string(instance.plugin->getDllName()), fitting);
+}
+
+TEST_F(MachineLifecycle, SettingAnAttributeNotifiesTheMachine)
+{
+    ASSERT_TRUE(load(Shape::Attrs));
+    int id = probeId(Shape::Attrs);
+    log.clear();
+    EXPECT_TRUE(instance.plugin->setAttribute(1, 777));
+    EXPECT_EQ(instance.plugin->getAttribute(1), 777);
+    EXPECT_EQ(log.count(id, EvAttributesChanged), 1);
+    EXPECT_EQ(log.count(id, EvTick), kInstrument ? 0 : 2) << "the effect ticks twice";
+    EXPECT_EQ(log.last(id, EvAttributesChanged)->attributes[1], 777);
+}
+
+TEST_F(MachineLifecycle, ResetWritesAttributeDefaultsWithoutNotifying)
+{
+    ASSERT_TRUE(load(Shape::Attrs));
+    instance.plugin->setAttribute(0, 999);
+    log.clear();
+    instance.plugin->resetToDefaults();
+    EXPECT_EQ(instance.plugin->getAttribute(0), 10);
+    EXPECT_TRUE(log.events().empty()) << "neither told nor ticked";
+}
+
+TEST_F(MachineLifecycle, AttributeDescriptionsComeFromTheMachine)
+{
+    int minValue = 0, maxValue = 0;
+    EXPECT_EQ(instance.plugin->getAttributeName(0), nullptr);
+    EXPECT_FALSE(instance.plugin->getAttributeRange(0, minValue, maxValue));
+    EXPECT_EQ(instance.plugin->getAttributeDefault(0), 0);
+
+    ASSERT_TRUE(load(Shape::Attrs));
+    EXPECT_EQ(instance.plugin->getNumAttributes(), 3);
+    EXPECT_STREQ(instance.plugin->getAttributeName(2), "Depth");
+    EXPECT_TRUE(instance.plugin->getAttributeRange(2, minValue, maxValue));
+    EXPECT_EQ(minValue, -100);
+    EXPECT_EQ(maxValue, 100);
+    EXPECT_EQ(instance.plugin->getAttributeDefault(1), 250);
+}
+
+TEST_F(MachineLifecycle, CommandsReachOnlyARunningMachine)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    log.clear();
+    instance.plugin->executeCommand(2);
+    ASSERT_EQ(log.count(probeId(Shape::Mono), EvCommand), 1);
+    EXPECT_EQ(log.last(probeId(Shape::Mono), EvCommand)->args[0], 2);
+
+    instance.plugin->disableMachine();
+    instance.plugin->executeCommand(2);
+    EXPECT_EQ(log.count(probeId(Shape::Mono), EvCommand), 1);
+}
+
+TEST_F(MachineLifecycle, TickRequestFromTheHostTicksARunningMachine)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    log.clear();
+    EXPECT_EQ(instance.host.dispatch(effVendorSpecific, 100), 0);
+    EXPECT_EQ(instance.host.dispatch(effVendorSpecific, 99), 0);
+    EXPECT_EQ(log.count(probeId(Shape::Mono), EvTick), 1);
+}
+} // namespace

@@ -1,0 +1,89 @@
+// A small VST 2 host of our own: loads a plug-in DLL, answers its callbacks from settings,
+// records every callback, and drives the plug-in through its AEffect record.
+#pragma once
+
+#include "AEffect.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct HostSettings
+{
+    VstIntPtr vstVersion = 2400;   // the answer to audioMasterVersion; 0 refuses the plug-in
+    bool provideTimeInfo = true;   // false: audioMasterGetTime answers null
+    double tempo = 120.0;          // BPM in the time information
+    VstIntPtr ticksPerBeat = 0;    // the answer to audioMasterVendorSpecific with index 1
+    float sampleRate = 44100.0f;
+    VstInt32 blockSize = 512;
+};
+
+struct HostCallbackRecord
+{
+    VstInt32 opcode;
+    VstInt32 index;
+    VstIntPtr value;
+    float opt;
+    bool hadEffect;  // the plug-in passed its AEffect pointer
+};
+
+class CVstHost
+{
+public:
+    explicit CVstHost(const HostSettings &settings = HostSettings());
+    virtual ~CVstHost();
+
+    typedef AEffect *(VSTCALLBACK *PluginEntryProc)(audioMasterCallback);
+
+    // Loads the library, finds VSTPluginMain (or main), calls it, sends effOpen.
+    bool load(const std::string &dllPath);
+    // The same for a plug-in linked into this program.
+    bool create(PluginEntryProc entry);
+    // Sends effClose and releases the library.
+    void unload();
+
+    AEffect *effect() const { return m_pEffect; }
+    HMODULE module() const { return m_hModule; }
+    HostSettings &settings() { return m_settings; }
+    const std::string &lastError() const { return m_lastError; }
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void *ptr = nullptr,
+                       float opt = 0.0f);
+    // A dispatcher text query into a zeroed buffer of the given size.
+    std::string queryString(VstInt32 opcode, VstInt32 index = 0, size_t bufferSize = 256);
+
+    void processReplacing(float **inputs, float **outputs, VstInt32 frames);
+    void process(float **inputs, float **outputs, VstInt32 frames);
+
+    std::vector<HostCallbackRecord> callbacks() const;
+    size_t countCallbacks(VstInt32 opcode) const;
+    void clearCallbacks();
+
+    // Unique ID, flags by name, channels, parameters, programs, category, product, vendor,
+    // VST version: one "name: value" line each.
+    std::string describeIdentity();
+
+    // The audioMaster entry every loaded plug-in gets.
+    static VstIntPtr VSTCALLBACK hostCallback(AEffect *effect, VstInt32 opcode, VstInt32 index,
+                                              VstIntPtr value, void *ptr, float opt);
+
+protected:
+    virtual VstIntPtr answerCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr,
+                                     float opt);
+
+private:
+    bool open(PluginEntryProc entry);
+
+    HostSettings m_settings;
+    HMODULE m_hModule = nullptr;
+    AEffect *m_pEffect = nullptr;
+    VstTimeInfo m_timeInfo = {};
+    std::string m_lastError;
+    mutable std::mutex m_recordLock;
+    std::vector<HostCallbackRecord> m_records;
+};
+
+std::string flagNames(VstInt32 flags);
+std::string fourCharText(VstInt32 id);
