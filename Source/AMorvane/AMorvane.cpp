@@ -10,6 +10,7 @@ namespace
 {
 // Hosts hand over program-name buffers of 24 characters and a terminator.
 constexpr unsigned kProgramNameBytes = kVstMaxProgNameLen + 1;
+constexpr unsigned kVstNameBytes = 25;
 constexpr const char *kNoProgramName = "(None)";
 constexpr VstInt32 kTickRequest = 100;
 } // namespace
@@ -45,10 +46,6 @@ AMorvane::~AMorvane()
     std::free(m_pBlock);
 }
 
-void AMorvane::resetInputMap()
-{
-    std::memset(m_InputMap, 0xFF, sizeof(m_InputMap));
-}
 
 int AMorvane::getNumMachineParameters() const
 {
@@ -58,18 +55,6 @@ int AMorvane::getNumMachineParameters() const
 int AMorvane::getNumAttributes() const
 {
     return m_pInfo ? m_pInfo->numAttributes : 0;
-}
-
-void AMorvane::setParameter(VstInt32 index, float value) {}
-
-float AMorvane::getParameter(VstInt32 index)
-{
-    return 0.0f;
-}
-
-VstInt32 AMorvane::processEvents(VstEvents *events)
-{
-    return 0;
 }
 
 void AMorvane::getProgramName(char *name)
@@ -89,14 +74,17 @@ void AMorvane::getParameterLabel(VstInt32 index, char *label)
     *label = 0;
 }
 
+// Hosts hand over name and value buffers of 24 characters and a terminator.
 void AMorvane::getParameterDisplay(VstInt32 index, char *text)
 {
-    *text = 0;
+    std::memset(text, 0, kVstNameBytes);
+    vstStringCopy(text, describeParameterValue(index), kVstNameBytes);
 }
 
 void AMorvane::getParameterName(VstInt32 index, char *text)
 {
-    *text = 0;
+    std::memset(text, 0, kVstNameBytes);
+    vstStringCopy(text, getParameterText(index, false), kVstNameBytes);
 }
 
 VstInt32 AMorvane::getChunk(void **data, bool isPreset)
@@ -132,7 +120,9 @@ VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg
     if (lArg1 != kTickRequest)
         return 0;
     CMachineUse use(*this);
-    if (use.running())
-        m_pInterface->Tick();
+    if (!use.running())
+        return 0;
+    m_pInterface->Tick();
+    clearParametersAfterTick();
     return 0;
 }

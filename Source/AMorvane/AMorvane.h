@@ -86,6 +86,27 @@ public:
     bool isTempoAssumed() const { return m_bTempoAssumed; }
     bool isTicksPerBeatAssumed() const { return m_bTicksPerBeatAssumed; }
 
+    // Parameter bridge: the one path to the machine's parameter values. Index i is a global
+    // parameter below numGlobalParameters, then a parameter of the first track.
+    int readParameterValue(int index) const;
+    bool writeParameterValue(int index, int value, bool notify);
+    bool getParameterRange(int index, int &minValue, int &maxValue) const;
+    int getParameterType(int index) const;
+    const char *getParameterText(int index, bool bare);
+    const char *describeParameterValue(int index);
+    uint8_t *findParameterByName(const char *name, int *index = nullptr) const;
+    void resetParameter(int index);
+    void clearParametersAfterTick();
+    bool getParameterDataSizes(int &globalBytes, int &trackBytes) const;
+
+    // MIDI input; audio thread. Allocates nothing and scans the table at most twice.
+    void handleMidiEvent(const VstMidiEvent *event);
+    void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
+    void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
+    void resetInputMap();
+    void mapNoteParameter();
+    InputMapEntry *getInputMap() { return m_InputMap; }
+
     // Called by the host services when a machine asked for something a VST host cannot give.
     void disableMachine() { m_bDisabled = true; }
     CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
@@ -116,10 +137,14 @@ protected:
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
 
-    // Hooks for the parameter, mapping and saved-state steps of a load.
-    void writeParameterValue(int index, int value, bool notify) {}
-    void resetInputMap();
-    void mapNoteParameter() {}
+    const CMachineParameter *parameterAt(int index) const;
+    uint8_t *parameterLocation(int index) const;
+    int findParameterIndex(const char *name) const;
+    const char *describeNote(int value);
+    // The editor's row of a parameter, once the editor exists.
+    virtual void refreshParameterRow(int index) {}
+
+    // The saved-state step of a load.
     void restoreStateData() {}
 
     std::atomic<bool> m_bLoaded;

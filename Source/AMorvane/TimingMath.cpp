@@ -1,6 +1,6 @@
 #include "TimingMath.h"
 
-#include <climits>
+#include "NumericConversion.h"
 
 namespace
 {
@@ -8,15 +8,6 @@ constexpr int kAssumedTicksPerBeat = 4;
 constexpr int kAssumedTempo = 120;
 // Below one beat a minute the record would say 0 BPM, which machines divide by.
 constexpr double kLowestTempo = 1.0;
-
-int truncateToInt(double value)
-{
-    if (!(value > INT_MIN))  // also catches NaN
-        return INT_MIN;
-    if (value >= (double)INT_MAX)
-        return INT_MAX;
-    return (int)value;
-}
 
 int samplesPerTick(const TimingInputs &inputs, int samplesPerSec, intptr_t tpb, bool tempoAssumed)
 {

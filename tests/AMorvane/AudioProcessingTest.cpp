@@ -187,10 +187,11 @@ TEST_F(AudioProcessing, EffectDownmixesIntoTheHostsLeftInputOncePerBlock)
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(buffers.input[0][i], leftInput(i) + rightInput(i) * 0.5f) << i;
     // The machine's interleaved buffer held the downmixed left and the unmixed right input.
-    const Event *first = &log.events().front();
-    EXPECT_EQ(first->method, EvWorkMonoToStereo);
-    EXPECT_EQ(first->firstSample, (leftInput(0) + rightInput(0) * 0.5f) * kHostToBuzz);
-    EXPECT_EQ(first->firstSampleRight, rightInput(0) * kHostToBuzz);
+    std::vector<Event> events = log.events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events[0].method, EvWorkMonoToStereo);
+    EXPECT_EQ(events[0].firstSample, (leftInput(0) + rightInput(0) * 0.5f) * kHostToBuzz);
+    EXPECT_EQ(events[0].firstSampleRight, rightInput(0) * kHostToBuzz);
 }
 
 TEST_F(AudioProcessing, MdkStereoEffectGetsTheUnmixedInput)

@@ -40,6 +40,20 @@ int probeId(Shape shape)
     return shapeName(shape).generatorId + (kInstrument ? 0 : 10);
 }
 
+std::string paramDllName(const char *shape)
+{
+    return std::string(kInstrument ? "ParamGen" : "ParamEff") + shape + ".dll";
+}
+
+int paramId(const char *shape)
+{
+    const char *shapes[] = {"Five", "Names", "NoBlocks", "Midi"};
+    for (int i = 0; i < 4; ++i)
+        if (std::string(shapes[i]) == shape)
+            return (kInstrument ? 31 : 41) + i;
+    return -1;
+}
+
 ProbeLog::ProbeLog() : m_hLog(LoadLibraryA(binaryPath("ProbeLog.dll").c_str())) {}
 
 void ProbeLog::clear() const

@@ -27,6 +27,10 @@ std::string probeDllName(Shape shape);
 // Its id in the log and in its samples.
 int probeId(Shape shape);
 
+// Machines with awkward parameter shapes: "Five", "Names", "NoBlocks", "Midi".
+std::string paramDllName(const char *shape);
+int paramId(const char *shape);
+
 class ProbeLog
 {
 public:

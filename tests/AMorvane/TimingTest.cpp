@@ -136,6 +136,24 @@ TEST(TimingFromHost, TempoChangeReachesTheRecordAtTheNextRefresh)
     EXPECT_EQ(instance.plugin->getMasterInfo().BeatsPerMin, 150);
 }
 
+TEST(TimingFromHost, EveryRefreshInitialisesTheDspLibraryAtTheSampleRate)
+{
+    typedef int(__cdecl * CounterProc)();
+    HMODULE dsplib = GetModuleHandleA("dsplib.dll");
+    ASSERT_NE(dsplib, nullptr) << "the core imports dsplib.dll";
+    CounterProc initCalls = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinInitCalls");
+    CounterProc lastRate = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinLastInitRate");
+    ASSERT_TRUE(initCalls && lastRate);
+
+    HostSettings settings = hostWith(true, 120.0, 0);
+    settings.sampleRate = 48000.0f;
+    InProcessPlugin instance(settings);
+    int before = initCalls();
+    refreshingCalls(instance, 512, 100);  // refreshes on calls 1 and 95
+    EXPECT_EQ(initCalls(), before + 2);
+    EXPECT_EQ(lastRate(), 48000);
+}
+
 TEST(TimingFromHost, ZeroFramesOnTheFirstCallStillRefreshes)
 {
     InProcessPlugin instance(hostWith(true, 125.0, 0));

@@ -1,0 +1,112 @@
+// MIDI from the host; audio thread. Notes play note parameters, note-ons of mapped notes set
+// other parameters from their velocity.
+#include "AMorvane.h"
+#include "MachineUse.h"
+#include "NoteNames.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace
+{
+constexpr int kNoteOffKind = 8;
+constexpr int kNoteOnKind = 9;
+constexpr int kUnmapped = -1;
+
+bool isMappableType(int type)
+{
+    return type == pt_switch || type == pt_byte || type == pt_word;
+}
+} // namespace
+
+VstInt32 AMorvane::processEvents(VstEvents *events)
+{
+    CMachineUse use(*this);
+    if (!use.present() || !events)
+        return 0;
+    for (VstInt32 i = 0; i < events->numEvents; ++i)
+    {
+        VstEvent *pEvent = events->events[i];
+        assert(pEvent && "pEvent");
+        if (pEvent && pEvent->type == kVstMidiType)
+            handleMidiEvent(reinterpret_cast<const VstMidiEvent *>(pEvent));
+    }
+    return 0;
+}
+
+void AMorvane::handleMidiEvent(const VstMidiEvent *event)
+{
+    int channel = event->midiData[0] & 0x0F;
+    int kind = (event->midiData[0] >> 4) & 0x0F;
+    int data1 = (uint8_t)event->midiData[1];
+    int data2 = (uint8_t)event->midiData[2];
+    int data3 = (uint8_t)event->midiData[3];
+    int count = getNumMachineParameters();
+    if (count > kInputMapSize)
+        count = kInputMapSize;
+
+    for (int j = 0; j < count; ++j)
+    {
+        const InputMapEntry &entry = m_InputMap[j];
+        if (entry.nChannel == kUnmapped || !isMappableType(getParameterType(j)))
+            continue;
+        if (channel == entry.nChannel && data1 == entry.nNote && kind == kNoteOnKind)
+        {
+            applyMappedValue(&entry, j, data2);
+            return;
+        }
+    }
+    for (int j = 0; j < count; ++j)
+    {
+        if (m_InputMap[j].nChannel == kUnmapped || getParameterType(j) != pt_note)
+            continue;
+        if (channel == m_InputMap[j].nChannel)
+        {
+            playNote(getParameterText(j, true), channel, kind, data1, data2, data3);
+            return;
+        }
+    }
+}
+
+void AMorvane::applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity)
+{
+    assert(pInputMap && "pInputMap");
+    float x = (float)velocity;
+    if (pInputMap && pInputMap->bScale != 0)
+        setParameter(index, x / 127.0f);
+    else
+        writeParameterValue(index, velocity, true);
+}
+
+// The byte is written directly: a note never makes the effect tick twice.
+void AMorvane::playNote(const char *name, int channel, int kind, int data1, int data2, int data3)
+{
+    int index = findParameterIndex(name);
+    if (index < 0)
+        return;
+    uint8_t *location = parameterLocation(index);
+    if (kind == kNoteOffKind || (kind == kNoteOnKind && data2 == 0))
+    {
+        if (location)
+            *location = (uint8_t)kNoteOff;
+    }
+    else if (kind == kNoteOnKind)
+    {
+        if (location)
+            *location = (uint8_t)noteValueFromMidi(data1);
+        refreshParameterRow(index);
+    }
+    m_pInterface->Tick();
+}
+
+void AMorvane::resetInputMap()
+{
+    std::memset(m_InputMap, 0xFF, sizeof(m_InputMap));
+}
+
+void AMorvane::mapNoteParameter()
+{
+    int index = findParameterIndex("Note");
+    if (index >= 0 && index < kInputMapSize)
+        m_InputMap[index].nChannel = 0;
+}

@@ -1,0 +1,228 @@
+#include "AMorvane.h"
+#include "Deliverable.h"
+#include "MachineUse.h"
+#include "NoteNames.h"
+#include "NumericConversion.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+// Bytes a parameter's value takes in its block.
+int valueSize(const CMachineParameter *parameter)
+{
+    if (!parameter)
+        return 0;
+    switch (parameter->Type)
+    {
+    case pt_note:
+    case pt_switch:
+    case pt_byte:
+        return 1;
+    case pt_word:
+        return 2;
+    }
+    return 0;
+}
+
+const char *nameOf(const CMachineParameter *parameter)
+{
+    return (parameter && parameter->Name) ? parameter->Name : "";
+}
+} // namespace
+
+const CMachineParameter *AMorvane::parameterAt(int index) const
+{
+    if (!m_pInfo || !m_pInfo->Parameters || index < 0 || index >= getNumMachineParameters())
+        return nullptr;
+    return m_pInfo->Parameters[index];
+}
+
+// Blocks are packed in parameter order; a machine may leave a block out.
+uint8_t *AMorvane::parameterLocation(int index) const
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (!parameter || !m_pInterface || valueSize(parameter) == 0)
+        return nullptr;
+    bool global = index < m_pInfo->numGlobalParameters;
+    int first = global ? 0 : m_pInfo->numGlobalParameters;
+    uint8_t *block = static_cast<uint8_t *>(global ? m_pInterface->GlobalVals : m_pInterface->TrackVals);
+    if (!block)
+        return nullptr;
+    int offset = 0;
+    for (int i = first; i < index; ++i)
+        offset += valueSize(m_pInfo->Parameters[i]);
+    return block + offset;
+}
+
+int AMorvane::readParameterValue(int index) const
+{
+    const uint8_t *location = parameterLocation(index);
+    if (!location)
+        return 0;
+    if (valueSize(parameterAt(index)) == 1)
+        return location[0];
+    return location[0] | (location[1] << 8);
+}
+
+bool AMorvane::writeParameterValue(int index, int value, bool notify)
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (!parameter || !m_pInterface)
+        return false;
+    if (value == parameter->NoValue)
+        notify = false;
+    uint8_t *location = parameterLocation(index);
+    if (location)
+    {
+        location[0] = (uint8_t)value;
+        if (valueSize(parameter) == 2)
+            location[1] = (uint8_t)(value >> 8);
+    }
+    if (notify && !deliverable::kIsInstrument && !m_bApplyingDefaults)
+        m_pInterface->Tick();
+    if (notify)
+        refreshParameterRow(index);
+    return true;
+}
+
+// A switch is normalised over 0 to 1 whatever range it declares.
+bool AMorvane::getParameterRange(int index, int &minValue, int &maxValue) const
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (!parameter)
+        return false;
+    minValue = parameter->Type == pt_switch ? 0 : parameter->MinValue;
+    maxValue = parameter->Type == pt_switch ? 1 : parameter->MaxValue;
+    return true;
+}
+
+int AMorvane::getParameterType(int index) const
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    return parameter ? (int)parameter->Type : -1;
+}
+
+void AMorvane::setParameter(VstInt32 index, float value)
+{
+    CMachineUse use(*this);
+    int minValue, maxValue;
+    if (!use.present() || !getParameterRange(index, minValue, maxValue))
+        return;
+    // The product is exact in double; truncated, not rounded, and never clamped to the range.
+    double product = (double)(float)(maxValue - minValue) * (double)value;
+    writeParameterValue(index, truncateToInt(product) + minValue, true);
+}
+
+float AMorvane::getParameter(VstInt32 index)
+{
+    CMachineUse use(*this);
+    int minValue, maxValue;
+    if (!use.present() || !getParameterRange(index, minValue, maxValue))
+        return 0.0f;
+    // A range of one value has no position along it.
+    if (maxValue == minValue)
+        return 0.0f;
+    return (float)(readParameterValue(index) - minValue) / (float)(maxValue - minValue);
+}
+
+// State parameters by their bare name, the others (triggers, notes) in parentheses.
+const char *AMorvane::getParameterText(int index, bool bare)
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (!parameter)
+        return nullptr;
+    if (bare || (parameter->Flags & MPF_STATE))
+        return nameOf(parameter);
+    std::free(m_pszParameterName);
+    size_t size = std::strlen(nameOf(parameter)) + 4;
+    m_pszParameterName = static_cast<char *>(std::malloc(size));
+    if (!m_pszParameterName)
+        return nameOf(parameter);
+    std::snprintf(m_pszParameterName, size, "(%s)", nameOf(parameter));
+    return m_pszParameterName;
+}
+
+const char *AMorvane::describeNote(int value)
+{
+    if (value == kNoteNone)
+        return g_szNoneText;
+    int octave = (value - 1) / 16;
+    int semitone = (value - 1) % 16;
+    if (semitone >= 12 || semitone + 12 * octave > 120)
+        return g_szNoneText;
+    char name[16];
+    std::snprintf(name, sizeof(name), g_szNoteNames[semitone], octave);
+    std::snprintf(m_szDisplay, sizeof(m_szDisplay), "Note - %s", name);
+    return m_szDisplay;
+}
+
+const char *AMorvane::describeParameterValue(int index)
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (!parameter || !m_pInterface)
+        return nullptr;
+    int value = readParameterValue(index);
+    if (index >= m_pInfo->numGlobalParameters && value == parameter->NoValue)
+        return g_szNoneText;
+    const char *machineText = m_pInterface->DescribeValue(index, value);
+    if (parameter->Type == pt_note)
+        return describeNote(value);
+    if (machineText)
+        return machineText;
+    if (parameter->Type == pt_switch)
+        std::snprintf(m_szDisplay, sizeof(m_szDisplay), "%s", value ? "On" : "Off");
+    else
+        std::snprintf(m_szDisplay, sizeof(m_szDisplay), "%d", value);
+    return m_szDisplay;
+}
+
+int AMorvane::findParameterIndex(const char *name) const
+{
+    if (!name)
+        return -1;
+    for (int i = 0; i < getNumMachineParameters(); ++i)
+        if (parameterAt(i) && std::strcmp(nameOf(parameterAt(i)), name) == 0)
+            return i;
+    return -1;
+}
+
+uint8_t *AMorvane::findParameterByName(const char *name, int *index) const
+{
+    if (!m_pInterface)
+        return nullptr;
+    int found = findParameterIndex(name);
+    if (found < 0)
+        return nullptr;
+    if (index)
+        *index = found;
+    return parameterLocation(found);
+}
+
+void AMorvane::resetParameter(int index)
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (parameter)
+        writeParameterValue(index, (parameter->Flags & MPF_STATE) ? parameter->DefValue : parameter->NoValue, true);
+}
+
+void AMorvane::clearParametersAfterTick()
+{
+    if (!isRunning())
+        return;
+    for (int i = 0; i < getNumMachineParameters(); ++i)
+        if (parameterAt(i))
+            writeParameterValue(i, parameterAt(i)->NoValue, true);
+}
+
+bool AMorvane::getParameterDataSizes(int &globalBytes, int &trackBytes) const
+{
+    globalBytes = trackBytes = 0;
+    if (!m_pInfo || !m_pInterface)
+        return false;
+    for (int i = 0; i < getNumMachineParameters(); ++i)
+        (i < m_pInfo->numGlobalParameters ? globalBytes : trackBytes) += valueSize(parameterAt(i));
+    return true;
+}
