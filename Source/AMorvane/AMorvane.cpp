@@ -18,7 +18,7 @@ constexpr VstInt32 kTickRequest = 100;
 AMorvane::AMorvane(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, 0, 0), m_bLoaded(false), m_bDisabled(false), m_bApplyingDefaults(false),
       m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_szMessage(), m_szDllName(),
-      m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_bAccumulate(false),
+      m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_nBlockCapacity(0), m_bAccumulate(false),
       m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
       m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_MonoBuffer(), m_StereoBuffer()
 {
@@ -85,16 +85,6 @@ void AMorvane::getParameterName(VstInt32 index, char *text)
 {
     std::memset(text, 0, kVstNameBytes);
     vstStringCopy(text, getParameterText(index, false), kVstNameBytes);
-}
-
-VstInt32 AMorvane::getChunk(void **data, bool isPreset)
-{
-    return 0;
-}
-
-VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
-{
-    return 0;
 }
 
 void AMorvane::resume()

@@ -144,8 +144,11 @@ protected:
     // The editor's row of a parameter, once the editor exists.
     virtual void refreshParameterRow(int index) {}
 
-    // The saved-state step of a load.
-    void restoreStateData() {}
+    // Saved state; user-interface thread.
+    void restoreStateData();
+    bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
+    bool buildMachinePath(const char *name, char *path) const;
+    void reportFailedReload(const char *name);
 
     std::atomic<bool> m_bLoaded;
     std::atomic<bool> m_bDisabled;
@@ -158,6 +161,7 @@ protected:
     bool m_bTicksPerBeatAssumed;
     bool m_bTempoAssumed;
     StateBlock *m_pBlock;
+    int32_t m_nBlockCapacity;
     bool m_bAccumulate;
     HMODULE m_hMachine;
     const CMachineInfo *m_pInfo;

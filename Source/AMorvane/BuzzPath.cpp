@@ -1,0 +1,3 @@
+#include "BuzzPath.h"
+
+char g_szBuzzPath[kBuzzPathSize] = {};

@@ -1,0 +1,157 @@
+// The machine's state in the host's project. A chunk comes from a project file that people
+// exchange: every size and the name in it are checked before anything is read or loaded.
+#include "AMorvane.h"
+#include "BuzzPath.h"
+#include "Deliverable.h"
+#include "StateBlock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr int kEntryBytes = sizeof(InputMapEntry);
+
+int32_t readWord(const uint8_t *at)
+{
+    int32_t value;
+    std::memcpy(&value, at, sizeof(value));
+    return value;
+}
+
+// Only a bare file name: nothing that could name a file outside the Gear folder.
+bool isBareFileName(const char *name)
+{
+    return *name && !std::strpbrk(name, "\\/:") && !std::strstr(name, "..");
+}
+
+void copyArea(uint8_t *&at, const void *source, int32_t size)
+{
+    if (source && size > 0)
+        std::memcpy(at, source, size);
+    at += size;
+}
+} // namespace
+
+VstInt32 AMorvane::getChunk(void **data, bool isPreset)
+{
+    if (isPreset || !isRunning())
+        return 0;
+    StateBlock header = {kStateBlockTag, (int32_t)std::strlen(m_szDllName) + 1, 0, 0, 0, 0};
+    int globalBytes, trackBytes;
+    getParameterDataSizes(globalBytes, trackBytes);
+    int entries = getNumMachineParameters() < kInputMapSize ? getNumMachineParameters() : kInputMapSize;
+    header.nGlobalSize = globalBytes;
+    header.nTrackSize = trackBytes;
+    header.nAttrSize = getNumAttributes() > 0 ? 4 * getNumAttributes() : 0;
+    header.nMapSize = entries > 0 ? kEntryBytes * entries : 0;
+    int32_t total = (int32_t)sizeof(header) + header.nNameLength + header.nGlobalSize + header.nTrackSize +
+                    header.nAttrSize + header.nMapSize;
+    if (!m_pBlock || m_nBlockCapacity < total)
+    {
+        std::free(m_pBlock);
+        m_pBlock = static_cast<StateBlock *>(std::calloc(1, total));
+        m_nBlockCapacity = m_pBlock ? total : 0;
+        if (!m_pBlock)
+            return 0;
+    }
+    uint8_t *at = reinterpret_cast<uint8_t *>(m_pBlock);
+    copyArea(at, &header, sizeof(header));
+    copyArea(at, m_szDllName, header.nNameLength);
+    copyArea(at, m_pInterface->GlobalVals, header.nGlobalSize);
+    copyArea(at, m_pInterface->TrackVals, header.nTrackSize);
+    copyArea(at, m_pInterface->AttrVals, header.nAttrSize);
+    copyArea(at, m_InputMap, header.nMapSize);
+    *data = m_pBlock;
+    return total;
+}
+
+// Keeps the areas that lie wholly inside the chunk; false when the name cannot be used.
+bool AMorvane::takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name)
+{
+    m_PendingRestore = PendingRestore();
+    name = "";
+    if (byteSize < (int32_t)sizeof(StateBlock))
+        return false;
+    int32_t nameLength = readWord(chunk + 4);
+    if (nameLength < 1 || nameLength > byteSize - (int32_t)sizeof(StateBlock) ||
+        !std::memchr(chunk + sizeof(StateBlock), 0, nameLength))
+        return false;
+    name = reinterpret_cast<const char *>(chunk + sizeof(StateBlock));
+    int32_t *sizes[] = {&m_PendingRestore.nGlobalSize, &m_PendingRestore.nTrackSize,
+                        &m_PendingRestore.nAttributeSize, &m_PendingRestore.nMappingSize};
+    const uint8_t **areas[] = {&m_PendingRestore.pGlobals, &m_PendingRestore.pTracks,
+                               &m_PendingRestore.pAttributes, &m_PendingRestore.pMapping};
+    int64_t offset = (int64_t)sizeof(StateBlock) + nameLength;
+    for (int i = 0; i < 4; ++i)
+    {
+        int32_t size = readWord(chunk + 8 + 4 * i);
+        // Past a negative size the positions of the later areas mean nothing.
+        if (size < 0)
+            break;
+        if (offset + size <= byteSize)
+        {
+            *sizes[i] = size;
+            *areas[i] = chunk + offset;
+        }
+        offset += size;
+    }
+    return isBareFileName(name);
+}
+
+bool AMorvane::buildMachinePath(const char *name, char *path) const
+{
+    int written = std::snprintf(path, kTextSize, "%s%s%s", g_szBuzzPath, deliverable::kGearFolder, name);
+    return written > 0 && written < kTextSize;
+}
+
+void AMorvane::reportFailedReload(const char *name)
+{
+    char message[kTextSize];
+    std::snprintf(message, sizeof(message), "ERROR: Could not reload the specified DLL? (%s)", name);
+    reportMessage(message);
+}
+
+VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
+{
+    if (isPreset || byteSize <= 0 || !data)
+        return 0;
+    const char *name = nullptr;
+    char path[kTextSize];
+    bool usable = takePendingRestore(static_cast<const uint8_t *>(data), byteSize, name) &&
+                  buildMachinePath(name, path);
+    if (!usable || !loadMachine(path, name, false))
+        reportFailedReload(name);
+    m_PendingRestore = PendingRestore();
+    return byteSize;
+}
+
+// Copies each saved area into place, never more than the machine's own block holds.
+void AMorvane::restoreStateData()
+{
+    if (!m_pInterface)
+        return;
+    int globalBytes, trackBytes;
+    getParameterDataSizes(globalBytes, trackBytes);
+    int attributeBytes = getNumAttributes() > 0 ? 4 * getNumAttributes() : 0;
+    const PendingRestore &saved = m_PendingRestore;
+    struct
+    {
+        void *target;
+        int capacity;
+        const uint8_t *source;
+        int32_t size;
+    } areas[] = {
+        {m_pInterface->GlobalVals, globalBytes, saved.pGlobals, saved.nGlobalSize},
+        {m_pInterface->TrackVals, trackBytes, saved.pTracks, saved.nTrackSize},
+        {m_pInterface->AttrVals, attributeBytes, saved.pAttributes, saved.nAttributeSize},
+        {m_InputMap, (int)sizeof(m_InputMap), saved.pMapping, saved.nMappingSize},
+    };
+    for (const auto &area : areas)
+        if (area.target && area.source)
+            std::memcpy(area.target, area.source, area.size < area.capacity ? area.size : area.capacity);
+    attributesChanged();
+    m_pInterface->Tick();
+    m_PendingRestore.pGlobals = m_PendingRestore.pTracks = m_PendingRestore.pAttributes = nullptr;
+}

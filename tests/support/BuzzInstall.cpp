@@ -1,0 +1,54 @@
+#include "BuzzInstall.h"
+
+#include "TestPaths.h"
+
+#include <windows.h>
+
+BuzzInstall::BuzzInstall()
+{
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    m_main = std::string(temp) + "quarnel-buzz-" + std::to_string(GetCurrentProcessId()) + "-" +
+             std::to_string(GetTickCount());
+    CreateDirectoryA(m_main.c_str(), nullptr);
+    CreateDirectoryA((m_main + "\\Gear").c_str(), nullptr);
+    CreateDirectoryA((m_main + "\\Gear\\Generators").c_str(), nullptr);
+    CreateDirectoryA((m_main + "\\Gear\\Effects").c_str(), nullptr);
+}
+
+BuzzInstall::~BuzzInstall()
+{
+    removeTree(m_main);
+}
+
+bool BuzzInstall::add(const std::string &folder, const char *builtDll, const std::string &installedName)
+{
+    return CopyFileA(binaryPath(builtDll).c_str(), (folder + installedName).c_str(), FALSE) != 0;
+}
+
+bool BuzzInstall::addFolder(const std::string &path)
+{
+    return CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+
+void BuzzInstall::removeTree(const std::string &path)
+{
+    WIN32_FIND_DATAA item;
+    HANDLE listing = FindFirstFileA((path + "\\*").c_str(), &item);
+    if (listing != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::string name = item.cFileName;
+            if (name == "." || name == "..")
+                continue;
+            std::string child = path + "\\" + name;
+            if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                removeTree(child);
+            else
+                DeleteFileA(child.c_str());
+        } while (FindNextFileA(listing, &item));
+        FindClose(listing);
+    }
+    RemoveDirectoryA(path.c_str());
+}
