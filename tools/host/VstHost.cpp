@@ -150,6 +150,46 @@ void CVstHost::process(float **inputs, float **outputs, VstInt32 frames)
         m_pEffect->process(m_pEffect, inputs, outputs, frames);
 }
 
+void CVstHost::resume()
+{
+    dispatch(effSetSampleRate, 0, 0, nullptr, m_settings.sampleRate);
+    dispatch(effSetBlockSize, 0, m_settings.blockSize);
+    dispatch(effMainsChanged, 0, 1);
+}
+
+void CVstHost::suspend()
+{
+    dispatch(effMainsChanged, 0, 0);
+}
+
+void CVstHost::setTransport(double samplePos, bool playing)
+{
+    m_samplePos = samplePos;
+    m_bPlaying = playing;
+}
+
+VstIntPtr CVstHost::sendEvents(const HostEvent *events, size_t count, int64_t blockStart)
+{
+    m_eventBlock.assign(events, count, blockStart);
+    SentEventBlock sent = {blockStart, 0, readEventBlock(m_eventBlock.events())};
+    sent.answer = dispatch(effProcessEvents, 0, 0, m_eventBlock.events());
+    m_sent.push_back(std::move(sent));
+    return m_sent.back().answer;
+}
+
+VstIntPtr CVstHost::sendEvents(const std::vector<HostEvent> &events, int64_t blockStart)
+{
+    return sendEvents(events.data(), events.size(), blockStart);
+}
+
+size_t CVstHost::countSentEvents() const
+{
+    size_t count = 0;
+    for (const SentEventBlock &block : m_sent)
+        count += block.events.size();
+    return count;
+}
+
 std::vector<HostCallbackRecord> CVstHost::callbacks() const
 {
     std::lock_guard<std::mutex> guard(m_recordLock);
@@ -210,11 +250,12 @@ VstIntPtr CVstHost::answerCallback(VstInt32 opcode, VstInt32 index, VstIntPtr va
     case audioMasterGetTime:
         if (!m_settings.provideTimeInfo)
             return 0;
+        m_timeInfo.samplePos = m_samplePos;
         m_timeInfo.sampleRate = m_settings.sampleRate;
         m_timeInfo.tempo = m_settings.tempo;
         m_timeInfo.timeSigNumerator = 4;
         m_timeInfo.timeSigDenominator = 4;
-        m_timeInfo.flags = kVstTempoValid | kVstTimeSigValid;
+        m_timeInfo.flags = kVstTempoValid | kVstTimeSigValid | (m_bPlaying ? kVstTransportPlaying : 0);
         return (VstIntPtr)&m_timeInfo;
     case audioMasterVendorSpecific:
         return index == 1 ? m_settings.ticksPerBeat : 0;

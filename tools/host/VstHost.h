@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AEffect.h"
+#include "EventBlock.h"
 
 #include <windows.h>
 
@@ -27,6 +28,14 @@ struct HostCallbackRecord
     VstIntPtr value;
     float opt;
     bool hadEffect;  // the plug-in passed its AEffect pointer
+};
+
+// One effProcessEvents call: the frame its block starts at, the events, the plug-in's answer.
+struct SentEventBlock
+{
+    int64_t blockStart;
+    VstIntPtr answer;
+    std::vector<SentEvent> events;
 };
 
 class CVstHost
@@ -57,6 +66,22 @@ public:
     void processReplacing(float **inputs, float **outputs, VstInt32 frames);
     void process(float **inputs, float **outputs, VstInt32 frames);
 
+    // Sample rate and block size from the settings, then effMainsChanged on; and off again.
+    void resume();
+    void suspend();
+    // The position the time information answers; playing sets the transport flag.
+    void setTransport(double samplePos, bool playing);
+
+    // Sends the events through effProcessEvents, deltaFrames counted from blockStart, and records
+    // what the block held. The block stays valid until the next call, as plug-ins expect. Called
+    // on the thread that processes, right before the process call; the record allocates, which
+    // is acceptable in a test host only.
+    VstIntPtr sendEvents(const HostEvent *events, size_t count, int64_t blockStart = 0);
+    VstIntPtr sendEvents(const std::vector<HostEvent> &events, int64_t blockStart = 0);
+    const std::vector<SentEventBlock> &sentEvents() const { return m_sent; }
+    size_t countSentEvents() const;
+    void clearSentEvents() { m_sent.clear(); }
+
     std::vector<HostCallbackRecord> callbacks() const;
     size_t countCallbacks(VstInt32 opcode) const;
     void clearCallbacks();
@@ -80,6 +105,10 @@ private:
     HMODULE m_hModule = nullptr;
     AEffect *m_pEffect = nullptr;
     VstTimeInfo m_timeInfo = {};
+    double m_samplePos = 0.0;
+    bool m_bPlaying = false;
+    CEventBlock m_eventBlock;
+    std::vector<SentEventBlock> m_sent;
     std::string m_lastError;
     mutable std::mutex m_recordLock;
     std::vector<HostCallbackRecord> m_records;

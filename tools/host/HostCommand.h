@@ -1,0 +1,34 @@
+// The command line of quarnel-host: what it asks for, and running it.
+#pragma once
+
+#include "Render.h"
+#include "VstHost.h"
+#include "WavFormat.h"
+
+#include <string>
+#include <vector>
+
+struct HostCommand
+{
+    HostSettings settings;
+    std::string pluginPath;
+    std::vector<std::string> eventTexts;  // one per --events, all played together
+    std::string midiPath;
+    std::string outPath;
+    double seconds = -1.0;  // negative: until the last event and one second more
+    ProcessCall call = ProcessCall::Auto;
+    WavSampleFormat format = WavSampleFormat::Float32;
+    double toneHz = 0.0;     // 0: no test tone
+    std::string inputPath;   // a WAV file for the effect's input
+    bool help = false;
+};
+
+const char *hostUsage();
+
+bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error);
+
+// Anything beyond the identity: events, a MIDI file, an output file or a length.
+bool wantsRender(const HostCommand &command);
+
+// The exit code; report is what goes to standard output, error to standard error.
+int runHostCommand(const HostCommand &command, std::string &report, std::string &error);

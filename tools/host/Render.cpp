@@ -1,0 +1,134 @@
+#include "Render.h"
+
+#include <algorithm>
+
+namespace
+{
+// At least the stereo pair the sink takes, and every channel the plug-in may touch.
+class CBlockBuffers
+{
+public:
+    CBlockBuffers(const AEffect &effect, int frames)
+        : m_inputs(channelCount(effect.numInputs)), m_outputs(channelCount(effect.numOutputs))
+    {
+        m_inputStore.assign(m_inputs.size(), std::vector<float>(frames, 0.0f));
+        m_outputStore.assign(m_outputs.size(), std::vector<float>(frames, 0.0f));
+        for (size_t i = 0; i < m_inputs.size(); ++i)
+            m_inputs[i] = m_inputStore[i].data();
+        for (size_t i = 0; i < m_outputs.size(); ++i)
+            m_outputs[i] = m_outputStore[i].data();
+    }
+
+    // Inputs past the stereo pair stay silent; every output starts silent.
+    void prepare(const CInputSignal &input, int64_t start, int frames)
+    {
+        input.fill(start, m_inputs[0], m_inputs[1], frames);
+        for (size_t i = 2; i < m_inputs.size(); ++i)
+            std::fill(m_inputs[i], m_inputs[i] + frames, 0.0f);
+        for (float *output : m_outputs)
+            std::fill(output, output + frames, 0.0f);
+    }
+
+    float **inputs() { return m_inputs.data(); }
+    float **outputs() { return m_outputs.data(); }
+
+private:
+    static size_t channelCount(VstInt32 declared)
+    {
+        return (size_t)std::min(std::max(declared, (VstInt32)2), (VstInt32)kMaxRenderChannels);
+    }
+
+    std::vector<float *> m_inputs, m_outputs;
+    std::vector<std::vector<float>> m_inputStore, m_outputStore;
+};
+
+class CRenderer
+{
+public:
+    CRenderer(CVstHost &host, const std::vector<HostEvent> &events, const CInputSignal &input,
+              CAudioSink &sink, RenderReport &report)
+        : m_host(host), m_events(events), m_input(input), m_sink(sink), m_report(report),
+          m_buffers(*host.effect(), host.settings().blockSize)
+    {
+    }
+
+    bool renderBlock(int64_t start, int frames)
+    {
+        size_t end = eventsDueBefore(m_events, m_next, start + frames);
+        if (end > m_next)
+            m_host.sendEvents(&m_events[m_next], end - m_next, start);
+        m_report.eventsSent += end - m_next;
+        m_next = end;
+        m_buffers.prepare(m_input, start, frames);
+        m_host.setTransport((double)start, true);
+        if (m_report.replacing)
+            m_host.processReplacing(m_buffers.inputs(), m_buffers.outputs(), frames);
+        else
+            m_host.process(m_buffers.inputs(), m_buffers.outputs(), frames);
+        ++m_report.blocks;
+        m_report.frames += frames;
+        return m_sink.write(m_buffers.outputs()[0], m_buffers.outputs()[1], frames);
+    }
+
+    size_t eventsLeft() const { return m_events.size() - m_next; }
+
+private:
+    CVstHost &m_host;
+    const std::vector<HostEvent> &m_events;
+    const CInputSignal &m_input;
+    CAudioSink &m_sink;
+    RenderReport &m_report;
+    CBlockBuffers m_buffers;
+    size_t m_next = 0;
+};
+
+bool checkRequest(CVstHost &host, const RenderRequest &request, RenderReport &report)
+{
+    int blockSize = host.settings().blockSize;
+    if (!host.effect())
+        report.error = "no plug-in is loaded";
+    else if (blockSize < 1 || blockSize > kMaxBlockFrames)
+        report.error = "block size " + std::to_string(blockSize) + " is not in 1.." +
+                       std::to_string(kMaxBlockFrames);
+    else if (request.frames < 0)
+        report.error = "negative length";
+    return report.error.empty();
+}
+} // namespace
+
+size_t eventsDueBefore(const std::vector<HostEvent> &events, size_t first, int64_t endFrame)
+{
+    size_t end = first;
+    while (end < events.size() && events[end].frame < endFrame)
+        ++end;
+    return end;
+}
+
+bool usesReplacing(ProcessCall call, const AEffect &effect)
+{
+    if (call == ProcessCall::Auto)
+        return (effect.flags & effFlagsCanReplacing) != 0;
+    return call == ProcessCall::Replacing;
+}
+
+RenderReport render(CVstHost &host, const std::vector<HostEvent> &events, const RenderRequest &request,
+                    const CInputSignal &input, CAudioSink &sink)
+{
+    RenderReport report;
+    if (!checkRequest(host, request, report))
+        return report;
+    report.replacing = usesReplacing(request.call, *host.effect());
+    CRenderer renderer(host, events, input, sink, report);
+    const int blockSize = host.settings().blockSize;
+    host.resume();
+    bool written = true;
+    for (int64_t start = 0; written && start < request.frames; start += blockSize)
+        written = renderer.renderBlock(start, (int)std::min<int64_t>(blockSize, request.frames - start));
+    host.setTransport((double)report.frames, false);
+    host.suspend();
+    report.eventsAfterEnd = renderer.eventsLeft();
+    report.ok = written;
+    if (!written)
+        report.error = "the audio could not be written";
+    return report;
+}
