@@ -2,6 +2,7 @@
 // plug-in is described and, if asked for, rendered.
 #include "HostCommand.h"
 
+#include "ChunkFile.h"
 #include "EventText.h"
 #include "MidiFile.h"
 #include "WavReader.h"
@@ -151,7 +152,19 @@ int runHostCommand(const HostCommand &command, std::string &report, std::string 
         return 1;
     }
     report += "plug-in: " + command.pluginPath + "\n" + host.describeIdentity();
+    if (!command.loadChunkPath.empty())
+    {
+        if (!restoreChunkFile(host, command.loadChunkPath, error))
+            return 1;
+        report += "restored the state in " + command.loadChunkPath + "\n";
+    }
     if (wantsRender(command) && !renderPlan(host, command, plan, report, error))
         return 1;
+    if (!command.saveChunkPath.empty())
+    {
+        if (!saveChunkFile(host, command.saveChunkPath, error))
+            return 1;
+        report += "saved the state in " + command.saveChunkPath + "\n";
+    }
     return 0;
 }

@@ -110,6 +110,18 @@ bool setOut(HostCommand &c, const char *v)
     return true;
 }
 
+bool loadChunk(HostCommand &c, const char *v)
+{
+    c.loadChunkPath = v;
+    return true;
+}
+
+bool saveChunk(HostCommand &c, const char *v)
+{
+    c.saveChunkPath = v;
+    return true;
+}
+
 bool accumulate(HostCommand &c, const char *)
 {
     return setCall(c, ProcessCall::Accumulating);
@@ -156,6 +168,8 @@ const OptionRow kOptions[] = {
     {"--pcm16", false, pcm16, ""},
     {"--input-tone", true, setTone, "a frequency from 0.001 Hz, and no --input"},
     {"--input", true, setInput, "a WAV file, and no --input-tone"},
+    {"--load-chunk", true, loadChunk, ""},
+    {"--save-chunk", true, saveChunk, ""},
     {"--help", false, help, ""},
 };
 
@@ -197,7 +211,10 @@ const char *hostUsage()
            "  --replacing         call processReplacing even if the plug-in does not declare it\n"
            "                      (default: processReplacing if declared, else process)\n"
            "  --input-tone HZ     a sine at half scale on the effect's inputs (default silence)\n"
-           "  --input FILE.wav    a 16-bit or float WAV file on the effect's inputs\n";
+           "  --input FILE.wav    a 16-bit or float WAV file on the effect's inputs\n"
+           "Saved state:\n"
+           "  --load-chunk FILE   hand the plug-in a state saved with --save-chunk first\n"
+           "  --save-chunk FILE   write the plug-in's state at the end\n";
 }
 
 bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error)
