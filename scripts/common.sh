@@ -21,6 +21,12 @@ ensure_wine_prefix() {
     wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
+  # Windows the window manager does not manage close at once; managed ones cost Wine about two
+  # seconds each under a bare X server.
+  if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
+  fi
 }
 
 # Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
