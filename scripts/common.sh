@@ -29,6 +29,14 @@ ensure_wine_prefix() {
   fi
 }
 
+# Every test program that makes plug-in instances reads Buzz's directory from our settings
+# file; without a value there the first instance would ask the user and wait for ever.
+write_test_settings() {
+  local buzz="$WINEPREFIX/drive_c/quarnel-test-buzz"
+  mkdir -p "$buzz/Gear/Generators" "$buzz/Gear/Effects"
+  printf '[Quarnel]\r\nBuzzPath=C:\\quarnel-test-buzz\r\n' >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
+}
+
 # Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
 start_display() {
   local n=90

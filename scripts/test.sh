@@ -6,6 +6,7 @@ source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/install-deps.sh"
 configure_and_build
 ensure_wine_prefix
+write_test_settings
 start_display
 
 cd "$BUILD"

@@ -6,6 +6,8 @@
 class AMorvaneEdit : public AMorvane
 {
 public:
+    // Creates the editor, which becomes the base's editor; without one the process is marked
+    // out of memory.
     explicit AMorvaneEdit(audioMasterCallback audioMaster);
     ~AMorvaneEdit() override {}
 
@@ -21,4 +23,7 @@ public:
     {
         return AMorvane::vendorSpecific(lArg1, lArg2, ptrArg, floatArg);
     }
+
+protected:
+    void refreshParameterRow(int index) override;
 };

@@ -1,10 +1,10 @@
 #include "PluginFixture.h"
 
 const DeliverableCase kInstrument = {"OrvaleVst.dll", true, "QrnI", 0x51726E49, "InrQ",
-                                     effFlagsIsSynth | effFlagsCanMono | effFlagsProgramChunks,
+                                     effFlagsHasEditor | effFlagsIsSynth | effFlagsCanMono | effFlagsProgramChunks,
                                      kPlugCategSynth, "Orvale VST"};
 const DeliverableCase kEffect = {"MorvaneVst.dll", false, "QrnE", 0x51726E45, "EnrQ",
-                                 effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks,
+                                 effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing | effFlagsProgramChunks,
                                  kPlugCategUnknown, "Morvane VST"};
 
 std::string deliverableName(const ::testing::TestParamInfo<DeliverableCase> &info)

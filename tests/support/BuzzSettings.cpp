@@ -33,15 +33,21 @@ BuzzSettings::BuzzSettings() : m_hLock(CreateMutexA(nullptr, FALSE, kLockName)),
     // An abandoned lock (a test program that crashed) is ours all the same.
     DWORD waited = m_hLock ? WaitForSingleObject(m_hLock, kLockTimeoutMs) : WAIT_FAILED;
     m_bLocked = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    if (m_bLocked)
-        clear();
+    if (!m_bLocked)
+        return;
+    m_bHadSettingsFile = readSettingsFile(m_savedSettingsFile);
+    clear();
 }
 
+// Other test programs of the prefix make plug-in instances that read the settings file: it is
+// put back as it was found, or they would stop at the questions it answers.
 BuzzSettings::~BuzzSettings()
 {
     if (m_bLocked)
     {
         clear();
+        if (m_bHadSettingsFile)
+            writeSettingsFile(m_savedSettingsFile);
         ReleaseMutex(m_hLock);
     }
     if (m_hLock)

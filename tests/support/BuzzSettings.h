@@ -1,6 +1,6 @@
 // The two places the Buzz path step reads: our settings file "Quarnel.INI" in the Windows
 // directory, and Buzz's own key in HKEY_CURRENT_USER. Both are cleared when the object is made
-// and when it goes. The instrument and effect test programs share one Wine prefix and may run
+// and when it goes, and the settings file found at the start is then put back. The instrument and effect test programs share one Wine prefix and may run
 // at once, so the object also holds a lock across processes for its lifetime.
 #pragma once
 
@@ -39,4 +39,6 @@ private:
 
     HANDLE m_hLock;
     bool m_bLocked;
+    bool m_bHadSettingsFile = false;
+    std::string m_savedSettingsFile;
 };

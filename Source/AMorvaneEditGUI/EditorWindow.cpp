@@ -1,0 +1,188 @@
+// Opening and closing the editor's window: the main window and the command bar.
+#include "AMRVEditor.h"
+
+#include "AMorvane.h"
+#include "CComboBox.h"
+#include "CFont.h"
+#include "CMachineDatabase.h"
+#include "CWindow.h"
+#include "WindowClass.h"
+
+#include <new>
+
+namespace
+{
+constexpr const char *kWindowClassName = "MorvaneWindowClass";
+constexpr const char *kNoMachinesLine = "<could not find any Buzz plug-ins>";
+constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_HASSTRINGS;
+
+struct ControlSpec
+{
+    const char *pszClass;
+    const char *pszText;
+    DWORD dwStyle;
+    RECT rect;
+    int nId;
+};
+
+// In creation order. The list's height is the height with the list dropped down.
+const ControlSpec kCommandBar[] = {
+    {"BUTTON", "Load", kButtonStyle, {416, 0, 480, 20}, AMRVEditor::kLoadId},
+    {"COMBOBOX", nullptr, kListStyle, {0, 0, 416, 128}, AMRVEditor::kDllListId},
+    {"BUTTON", "About", kButtonStyle, {416, 20, 480, 40}, AMRVEditor::kAboutId},
+    {"BUTTON", "Attributes", kButtonStyle, {0, 20, 64, 40}, AMRVEditor::kAttributesId},
+    {"BUTTON", "Commands", kButtonStyle, {64, 20, 128, 40}, AMRVEditor::kCommandsId},
+    {"BUTTON", "Reset Parameters", kButtonStyle, {128, 20, 256, 40}, AMRVEditor::kResetId},
+};
+
+// An unscanned catalogue counts -1 entries: it has none.
+int catalogueSize()
+{
+    CMachineDatabase *database = AMRVEditor::s_pDatabase;
+    return database && database->m_nCount > 0 ? database->m_nCount : 0;
+}
+} // namespace
+
+bool AMRVEditor::open(void *parentWindow)
+{
+    HWND parent = static_cast<HWND>(parentWindow);
+    if (!parent)
+        return false;
+    if (m_bOpen)
+        close();
+    AEffGUIEditor::open(parentWindow);
+    if (s_nWindowClassUsers == 0)
+        RegisterWindowClass({kWindowClassName, EditorWndProc, ModuleInstance(), GetSysColorBrush(COLOR_BTNFACE)});
+    // Every open editor has a font of its own; without one the controls keep the system font.
+    m_pFont = new (std::nothrow) CFont();
+    if (m_pFont)
+        m_pFont->CreatePointFont("Tahoma", 8);
+    ++s_nWindowClassUsers;
+    if (!CreateMainWindow(parent) || !CreateCommandBar())
+    {
+        m_bOpen = true;
+        close();
+        return false;
+    }
+    FillMachineList();
+    SetNoMachineState();
+    if (m_pEffect && m_pEffect->isLoaded())
+    {
+        BuildPanel();
+        SelectLoadedMachine();
+    }
+    m_bOpen = true;
+    m_bClosing = false;
+    ShowPendingMessage();
+    return true;
+}
+
+bool AMRVEditor::CreateMainWindow(HWND hParent)
+{
+    m_pMainWnd = new (std::nothrow) CWindow();
+    if (!m_pMainWnd)
+        return false;
+    m_nScrollPos = 0;
+    WindowSpec spec = {kWindowClassName, "Window", WS_CHILD | WS_VISIBLE | WS_VSCROLL, m_EditorRect, hParent, 0,
+                       ModuleInstance(), nullptr};
+    if (!m_pMainWnd->Create(spec))
+        return false;
+    SetWindowLongPtrA(m_pMainWnd->GetHandle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    return true;
+}
+
+bool AMRVEditor::CreateCommandBar()
+{
+    m_pLoadButton = new (std::nothrow) CWindow();
+    m_pDllList = new (std::nothrow) CComboBox();
+    m_pAboutButton = new (std::nothrow) CWindow();
+    m_pAttributesButton = new (std::nothrow) CWindow();
+    m_pCommandsButton = new (std::nothrow) CWindow();
+    m_pResetButton = new (std::nothrow) CWindow();
+    CWindow *controls[] = {m_pLoadButton, m_pDllList, m_pAboutButton,
+                           m_pAttributesButton, m_pCommandsButton, m_pResetButton};
+    int index = 0;
+    for (const ControlSpec &control : kCommandBar)
+    {
+        CWindow *window = controls[index++];
+        WindowSpec spec = {control.pszClass, control.pszText, control.dwStyle, control.rect,
+                           m_pMainWnd->GetHandle(), control.nId, ModuleInstance(), nullptr};
+        if (!window || !window->Create(spec))
+            return false;
+        window->SetFont(m_pFont);
+    }
+    return true;
+}
+
+// The list is filled at each open and never while open: the catalogue does not change.
+void AMRVEditor::FillMachineList()
+{
+    m_pDllList->ResetContent();
+    for (int i = 0; i < catalogueSize(); ++i)
+        m_pDllList->AddString(s_pDatabase->GetEntry(i)->szFileName);
+    if (catalogueSize() == 0)
+        m_pDllList->AddString(kNoMachinesLine);
+    m_pDllList->SetCurSel(0);
+}
+
+void AMRVEditor::SetNoMachineState()
+{
+    m_pLoadButton->Enable(catalogueSize() > 0);
+    m_pAttributesButton->Enable(false);
+    m_pCommandsButton->Enable(false);
+    m_pResetButton->Enable(false);
+}
+
+void AMRVEditor::UpdateCommandBar()
+{
+    if (!m_pMainWnd || !m_pEffect)
+        return;
+    const CMachineInfo *info = m_pEffect->getMachineInfo();
+    m_pAttributesButton->Enable(info && info->numAttributes > 0);
+    m_pCommandsButton->Enable(info && info->Commands && info->Commands[0] != 0);
+    m_pResetButton->Enable(true);
+}
+
+void AMRVEditor::SelectLoadedMachine()
+{
+    // CB_ERR deselects, which is what no match should show.
+    m_pDllList->SetCurSel(m_pDllList->FindString(m_pEffect->getDllName()));
+}
+
+void AMRVEditor::ShowPendingMessage()
+{
+    if (!m_pEffect || m_pEffect->getPendingMessage()[0] == 0)
+        return;
+    ShowMessage(m_pEffect->getPendingMessage(), MB_OK | MB_ICONWARNING);
+    m_pEffect->clearPendingMessage();
+}
+
+void AMRVEditor::close()
+{
+    m_bClosing = true;
+    DestroyPanel();
+    DeleteWindows();
+    if (--s_nWindowClassUsers == 0)
+        UnregisterWindowClass(kWindowClassName, ModuleInstance());
+    m_bOpen = false;
+    AEffGUIEditor::close();
+}
+
+// The main window takes its children with it; their objects then own nothing.
+void AMRVEditor::DeleteWindows()
+{
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+    delete m_pFont;
+    m_pFont = nullptr;
+    CWindow **controls[] = {&m_pLoadButton, &m_pAboutButton, &m_pAttributesButton,
+                            &m_pCommandsButton, &m_pResetButton};
+    for (CWindow **control : controls)
+    {
+        delete *control;
+        *control = nullptr;
+    }
+    delete m_pDllList;
+    m_pDllList = nullptr;
+}

@@ -1,0 +1,61 @@
+#include "CModalDialog.h"
+
+HINSTANCE CModalDialog::s_hDefaultResources = nullptr;
+
+CModalDialog::~CModalDialog()
+{
+    // Only a dialog still running when its object goes has a window left to end.
+    if (m_hWnd && IsWindow(m_hWnd))
+        EndDialog(m_hWnd, 0);
+    m_hWnd = nullptr;
+}
+
+HINSTANCE CModalDialog::GetDefaultResourceModule()
+{
+    return s_hDefaultResources ? s_hDefaultResources : GetModuleHandleA(nullptr);
+}
+
+INT_PTR CModalDialog::Run(HINSTANCE hResources, int nTemplateId, HWND hOwner)
+{
+    HINSTANCE module = hResources ? hResources : GetDefaultResourceModule();
+    INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(nTemplateId), hOwner, DialogProc,
+                                     reinterpret_cast<LPARAM>(this));
+    m_hWnd = nullptr;
+    return result;
+}
+
+void CModalDialog::End(INT_PTR nResult)
+{
+    if (m_hWnd)
+        EndDialog(m_hWnd, nResult);
+}
+
+INT_PTR CModalDialog::routeCommand(WPARAM wParam)
+{
+    int id = LOWORD(wParam);
+    if (OnCommand(id, HIWORD(wParam)))
+        return TRUE;
+    if (id != IDOK && id != IDCANCEL)
+        return FALSE;
+    End(id);
+    return TRUE;
+}
+
+INT_PTR CALLBACK CModalDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+    {
+        CModalDialog *dialog = reinterpret_cast<CModalDialog *>(lParam);
+        SetWindowLongPtrA(hWnd, DWLP_USER, lParam);
+        if (!dialog)
+            return TRUE;
+        dialog->m_hWnd = hWnd;
+        return dialog->OnInitDialog() ? TRUE : FALSE;
+    }
+    CModalDialog *dialog = reinterpret_cast<CModalDialog *>(GetWindowLongPtrA(hWnd, DWLP_USER));
+    if (!dialog)
+        return FALSE;
+    if (message == WM_COMMAND)
+        return dialog->routeCommand(wParam);
+    return FALSE;
+}

@@ -1,0 +1,106 @@
+// Loading from the list, and the command bar's state for each kind of machine.
+#include "EditorTestSupport.h"
+
+namespace
+{
+struct LoadCase
+{
+    const char *name;
+    std::string dll;
+    bool attributes;
+    bool commands;
+};
+
+std::vector<LoadCase> loadCases()
+{
+    return {
+        {"attributes and commands", probeMachine("Attrs"), true, true},
+        {"commands only", probeMachine("Mono"), false, true},
+        {"no commands text", paramMachine("Five"), false, false},
+        {"an empty commands text", commandsMachine("Empty"), false, false},
+    };
+}
+} // namespace
+
+TEST_F(EditorTest, LoadEnablesTheButtonsTheMachineNeeds)
+{
+    std::vector<LoadCase> cases = loadCases();
+    std::vector<std::pair<std::string, std::string>> machines;
+    for (size_t i = 0; i < cases.size(); ++i)
+        machines.push_back({cases[i].dll, "m" + std::to_string(i) + ".dll"});
+    ASSERT_TRUE(makeCatalogue(machines));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        std::string name = "m" + std::to_string(i) + ".dll";
+        ASSERT_TRUE(loadFromList(instance, name.c_str()));
+        ASSERT_TRUE(instance.plugin()->isLoaded());
+        EXPECT_EQ(std::string(instance.plugin()->getDllName()), name);
+        EXPECT_EQ(IsWindowEnabled(instance.control(AMRVEditor::kAttributesId)) != 0, cases[i].attributes);
+        EXPECT_EQ(IsWindowEnabled(instance.control(AMRVEditor::kCommandsId)) != 0, cases[i].commands);
+        EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kResetId)));
+        EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kLoadId)));
+    }
+    instance.close();
+}
+
+TEST_F(EditorTest, AFailedLoadShowsTheNoMachineState)
+{
+    ASSERT_TRUE(makeCatalogue({{probeMachine("Attrs"), "good.dll"}, {"NullMachine.dll", "null.dll"}}));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    ASSERT_TRUE(loadFromList(instance, "good.dll"));
+    ASSERT_TRUE(instance.plugin()->isLoaded());
+    ASSERT_TRUE(loadFromList(instance, "null.dll"));
+    EXPECT_FALSE(instance.plugin()->isLoaded());
+    EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kAttributesId)));
+    EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kCommandsId)));
+    EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kResetId)));
+    EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kLoadId)));
+    // No message box was left behind for the user.
+    EXPECT_EQ(FindWindowA(nullptr, "Quarnel"), nullptr);
+    instance.close();
+}
+
+TEST_F(EditorTest, OpeningWithAMachineSelectsItAndSetsTheButtons)
+{
+    ASSERT_TRUE(makeCatalogue({{probeMachine("Mono"), "Alpha.dll"}, {probeMachine("Attrs"), "Beta.dll"}}));
+    EditorInstance instance;
+    std::string path = gearFolder() + "Beta.dll";
+    ASSERT_TRUE(instance.plugin()->loadMachine(path.c_str(), "Beta.dll", true));
+    ASSERT_TRUE(instance.open());
+    HWND list = instance.control(AMRVEditor::kDllListId);
+    EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kAttributesId)));
+    EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kCommandsId)));
+    EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kResetId)));
+    EXPECT_TRUE(writeScreenshot(instance.mainWindow(), kInstrument ? "editor-instrument-machine" : "editor-effect-machine"));
+    instance.close();
+}
+
+TEST_F(EditorTest, AMachineMissingFromTheListLeavesNothingSelected)
+{
+    ASSERT_TRUE(makeCatalogue({{probeMachine("Mono"), "Alpha.dll"}}));
+    EditorInstance instance;
+    std::string path = binaryPath(probeMachine("Attrs").c_str());
+    ASSERT_TRUE(instance.plugin()->loadMachine(path.c_str(), "Elsewhere.dll", true));
+    ASSERT_TRUE(instance.open());
+    EXPECT_EQ(SendMessageA(instance.control(AMRVEditor::kDllListId), CB_GETCURSEL, 0, 0), CB_ERR);
+    instance.close();
+}
+
+TEST_F(EditorTest, ResetParametersWritesTheDefaults)
+{
+    ASSERT_TRUE(makeCatalogue({{probeMachine("Mono"), "Alpha.dll"}}));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    ASSERT_TRUE(loadFromList(instance, "Alpha.dll"));
+    AMorvane *plugin = instance.plugin();
+    int defaultValue = plugin->readParameterValue(0);
+    ASSERT_TRUE(plugin->writeParameterValue(0, defaultValue + 1, false));
+    SendMessageA(instance.mainWindow(), WM_COMMAND, AMRVEditor::kResetId, 0);
+    EXPECT_EQ(plugin->readParameterValue(0), defaultValue);
+    instance.close();
+}
