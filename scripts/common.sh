@@ -45,7 +45,8 @@ start_display() {
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-  wineserver -p
+  # A server already running for the prefix (another run of ours) serves us as well.
+  wineserver -p 2>/dev/null || true
   # Start Wine's own services now, detached: started by a test, they would inherit its output
   # pipe and keep the test runner waiting for the end of it.
   wine cmd.exe /c exit </dev/null >/dev/null 2>&1 || true

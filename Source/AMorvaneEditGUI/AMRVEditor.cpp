@@ -54,9 +54,11 @@ AMRVEditor::~AMRVEditor()
     }
 }
 
-// The host's idle work is only the deferred update; nothing is drawn by us.
+// The host's idle work is the deferred update, and any row refresh whose posted message was
+// lost; nothing is drawn by us.
 void AMRVEditor::idle()
 {
+    ApplyPendingRefreshes();
     if (!updateRequested)
         return;
     updateRequested = false;
@@ -80,21 +82,6 @@ HWND AMRVEditor::GetMainWindow() const
 {
     return m_pMainWnd ? m_pMainWnd->GetHandle() : nullptr;
 }
-
-// Rows come with the panel; until then only the command bar follows the machine.
-void AMRVEditor::BuildPanel()
-{
-    if (m_bPanelBuilt)
-        DestroyPanel();
-    UpdateCommandBar();
-}
-
-void AMRVEditor::DestroyPanel()
-{
-    m_bPanelBuilt = false;
-}
-
-void AMRVEditor::RefreshParameter(int nIndex) {}
 
 // Linked into a program instead of a library (the tests), the module is the program.
 HINSTANCE AMRVEditor::ModuleInstance()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AEffGUIEditor.h"
+#include "CRefreshQueue.h"
 
 #include <windows.h>
 
@@ -53,7 +54,11 @@ public:
     virtual void BuildPanel();
     virtual void DestroyPanel();
     // Any thread, the audio thread included: must never wait for the user-interface thread.
+    // On that thread the row is set at once; from any other it is left to the queue.
     virtual void RefreshParameter(int nIndex);
+    // User-interface thread.
+    void UpdateMapText(int nIndex);
+    void OnSliderScroll(HWND hSlider, int nAmount, bool bRelative);
 
     HWND GetMainWindow() const;
 
@@ -84,6 +89,17 @@ protected:
     void ShowCommandsMenu();
     void OnReset();
 
+    // The panel's parts and messages (user-interface thread).
+    CWindow *CreateHeading(const char *pszText, int y);
+    bool BuildRow(int nIndex, int y);
+    void ApplyRefresh(int nIndex);
+    void ApplyPendingRefreshes();
+    bool OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnSliderMessage(WPARAM wParam, LPARAM lParam);
+    void OnVerticalScroll(WPARAM wParam);
+    void ScrollTo(int nPosition);
+    void OnRightButton(LPARAM lParam);
+
     RECT m_EditorRect;
     CWindow *m_pMainWnd;
     CWindow *m_pLoadButton;
@@ -103,4 +119,5 @@ protected:
     int m_nScrollPos;
     int m_nScrollMax;
     AMorvane *m_pEffect;
+    CRefreshQueue m_RefreshQueue;
 };

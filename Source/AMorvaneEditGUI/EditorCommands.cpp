@@ -14,6 +14,8 @@ LRESULT CALLBACK AMRVEditor::EditorWndProc(HWND hWnd, UINT message, WPARAM wPara
     AMRVEditor *editor = reinterpret_cast<AMRVEditor *>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (editor && message == WM_COMMAND)
         editor->OnCommand(LOWORD(wParam));
+    else if (editor)
+        editor->OnPanelMessage(message, wParam, lParam);
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 

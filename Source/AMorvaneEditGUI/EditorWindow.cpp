@@ -89,6 +89,7 @@ bool AMRVEditor::CreateMainWindow(HWND hParent)
     if (!m_pMainWnd->Create(spec))
         return false;
     SetWindowLongPtrA(m_pMainWnd->GetHandle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_RefreshQueue.Attach(m_pMainWnd->GetHandle());
     return true;
 }
 
@@ -161,6 +162,7 @@ void AMRVEditor::ShowPendingMessage()
 void AMRVEditor::close()
 {
     m_bClosing = true;
+    m_RefreshQueue.Attach(nullptr);
     DestroyPanel();
     DeleteWindows();
     if (--s_nWindowClassUsers == 0)

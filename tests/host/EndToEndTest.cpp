@@ -2,6 +2,7 @@
 // through, the instrument is silent but gets every event. Run through the command's own code
 // and through quarnel-host.exe.
 #include "HostCommand.h"
+#include "HostProgram.h"
 #include "MidiBytes.h"
 #include "TempFile.h"
 #include "TestPaths.h"
@@ -208,35 +209,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"EventTooLateForAWav", {"--events", "1000000000000:90 3C 64", "--out", "OUT", "OrvaleVst.dll"}, 2,
                     "more than a WAV file holds"},
         FailingCase{"NoSuchPlugin", {"--out", "OUT", "Z:\\none.dll"}, 1, "cannot load"},
+        FailingCase{"MachineWithAFolder", {"--machine", "Gear/DemoSynth", "OrvaleVst.dll"}, 2, "without a folder"},
         FailingCase{"UnknownOption", {"--frobnicate", "OrvaleVst.dll"}, 2, "unknown option"}),
     [](const ::testing::TestParamInfo<FailingCase> &info) { return std::string(info.param.name); });
-
-// quarnel-host.exe itself: its exit code, what it prints, and the file it writes.
-int runProgram(const std::string &arguments, const std::string &outputPath)
-{
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE)
-        return -1;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = startup.hStdError = output;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process = {};
-    std::string line = "\"" + binaryPath("quarnel-host.exe") + "\" " + arguments;
-    BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
-    CloseHandle(output);
-    if (!started)
-        return -1;
-    DWORD exitCode = (DWORD)-1;
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return (int)exitCode;
-}
 
 TEST(HostProgram, RendersTheEffectToAWavFile)
 {

@@ -3,6 +3,7 @@
 #include "HostCommand.h"
 
 #include "ChunkFile.h"
+#include "EditorWindow.h"
 #include "EventText.h"
 #include "MidiFile.h"
 #include "WavReader.h"
@@ -133,6 +134,19 @@ bool renderPlan(CVstHost &host, const HostCommand &command, const RenderPlan &pl
         report += describeWav(command, wav.frames());
     return true;
 }
+
+// As a user would: the editor opens, the machine is picked from its list and loaded, the editor
+// closes again; the machine stays in the plug-in.
+bool loadMachineThroughEditor(CVstHost &host, const std::string &name, std::string &report, std::string &error)
+{
+    CEditorWindow window(host);
+    if (!window.open(error) || !window.loadMachine(name, error))
+        return false;
+    window.close();
+    report += "loaded the machine " + name + " through the editor; the plug-in has " +
+              std::to_string(host.effect()->numParams) + " parameters\n";
+    return true;
+}
 } // namespace
 
 int runHostCommand(const HostCommand &command, std::string &report, std::string &error)
@@ -152,6 +166,8 @@ int runHostCommand(const HostCommand &command, std::string &report, std::string 
         return 1;
     }
     report += "plug-in: " + command.pluginPath + "\n" + host.describeIdentity();
+    if (!command.machineName.empty() && !loadMachineThroughEditor(host, command.machineName, report, error))
+        return 1;
     if (!command.loadChunkPath.empty())
     {
         if (!restoreChunkFile(host, command.loadChunkPath, error))

@@ -20,6 +20,7 @@ struct HostCommand
     WavSampleFormat format = WavSampleFormat::Float32;
     double toneHz = 0.0;     // 0: no test tone
     std::string inputPath;   // a WAV file for the effect's input
+    std::string machineName;    // loaded through the editor before rendering
     std::string loadChunkPath;  // state handed to the plug-in before rendering
     std::string saveChunkPath;  // the plug-in's state written out after rendering
     bool help = false;

@@ -122,6 +122,16 @@ bool saveChunk(HostCommand &c, const char *v)
     return true;
 }
 
+// A file name as the editor's list shows it, not a path.
+bool setMachine(HostCommand &c, const char *v)
+{
+    const size_t length = std::strlen(v);
+    if (length == 0 || length >= 260 || std::strpbrk(v, "\\/:") != nullptr)
+        return false;
+    c.machineName = v;
+    return true;
+}
+
 bool accumulate(HostCommand &c, const char *)
 {
     return setCall(c, ProcessCall::Accumulating);
@@ -168,6 +178,7 @@ const OptionRow kOptions[] = {
     {"--pcm16", false, pcm16, ""},
     {"--input-tone", true, setTone, "a frequency from 0.001 Hz, and no --input"},
     {"--input", true, setInput, "a WAV file, and no --input-tone"},
+    {"--machine", true, setMachine, "a machine's file name as the editor lists it, without a folder"},
     {"--load-chunk", true, loadChunk, ""},
     {"--save-chunk", true, saveChunk, ""},
     {"--help", false, help, ""},
@@ -212,6 +223,9 @@ const char *hostUsage()
            "                      (default: processReplacing if declared, else process)\n"
            "  --input-tone HZ     a sine at half scale on the effect's inputs (default silence)\n"
            "  --input FILE.wav    a 16-bit or float WAV file on the effect's inputs\n"
+           "Machine:\n"
+           "  --machine NAME.dll  open the editor, select that machine in its list and press Load\n"
+           "                      (needs a display; the machine must be in the plug-in's catalogue)\n"
            "Saved state:\n"
            "  --load-chunk FILE   hand the plug-in a state saved with --save-chunk first\n"
            "  --save-chunk FILE   write the plug-in's state at the end\n";

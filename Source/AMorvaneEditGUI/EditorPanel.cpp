@@ -1,0 +1,144 @@
+// The parameter panel: building its rows and keeping them up to date.
+#include "AMRVEditor.h"
+
+#include "AMorvane.h"
+#include "CParameterRow.h"
+#include "CWindow.h"
+#include "MapText.h"
+
+#include <new>
+
+namespace
+{
+constexpr DWORD kHeadingStyle = WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_CENTERIMAGE | SS_CENTER;
+constexpr int kPanelTop = 48;
+constexpr int kHeadingHeight = 16;
+constexpr int kTrackHeadingGap = 4;
+constexpr int kHeadingId = 99;
+} // namespace
+
+void AMRVEditor::BuildPanel()
+{
+    if (m_bPanelBuilt)
+        DestroyPanel();
+    if (!m_pMainWnd || !m_pEffect)
+        return;
+    HWND window = m_pMainWnd->GetHandle();
+    SetScrollPos(window, SB_VERT, 0, TRUE);
+    ScrollWindow(window, 0, m_nScrollPos, nullptr, nullptr);
+    m_nScrollPos = 0;
+    const CMachineInfo *info = m_pEffect->getMachineInfo();
+    int count = m_pEffect->getNumMachineParameters(), globals = info ? info->numGlobalParameters : 0;
+    int y = kPanelTop;
+    // The row table ends at 128; parameters past it get no row.
+    for (int i = 0; i < count && i < kMaxRows; ++i)
+    {
+        if (i == 0 && globals > 0)
+        {
+            m_pGlobalMiniLabel = CreateHeading("Global Parameters", y);
+            y += kHeadingHeight;
+        }
+        if (i == globals)
+        {
+            y += i > 0 ? kTrackHeadingGap : 0;
+            m_pTrackMiniLabel = CreateHeading("Track Parameters", y);
+            y += kHeadingHeight;
+        }
+        if (!BuildRow(i, y))
+            break;
+        y += CParameterRow::kHeight;
+    }
+    m_nScrollMax = y - kHeight > 0 ? y - kHeight : 0;
+    SetScrollRange(window, SB_VERT, 0, m_nScrollMax, FALSE);
+    UpdateCommandBar();
+    m_bPanelBuilt = true;
+}
+
+CWindow *AMRVEditor::CreateHeading(const char *pszText, int y)
+{
+    CWindow *heading = new (std::nothrow) CWindow();
+    WindowSpec spec = {"STATIC", pszText, kHeadingStyle, {0, y, 96, y + kHeadingHeight},
+                       m_pMainWnd->GetHandle(), kHeadingId, ModuleInstance(), nullptr};
+    if (heading && heading->Create(spec))
+        heading->SetFont(m_pFont);
+    return heading;
+}
+
+bool AMRVEditor::BuildRow(int nIndex, int y)
+{
+    CParameterRow *row = new (std::nothrow) CParameterRow(this);
+    if (!row)
+        return false;
+    m_pParameters[nIndex] = row;
+    ++m_nParameters;
+    if (!row->Create(m_pMainWnd->GetHandle(), ModuleInstance(), y, nIndex, m_pFont))
+        return false;
+    row->SetName(m_pEffect->getParameterText(nIndex, false));
+    int minValue = 0, maxValue = 0;
+    m_pEffect->getParameterRange(nIndex, minValue, maxValue);
+    row->SetRange(minValue, maxValue);
+    row->ShowValue(m_pEffect->readParameterValue(nIndex), m_pEffect->describeParameterValue(nIndex));
+    UpdateMapText(nIndex);
+    return true;
+}
+
+// The scroll position and range stay as they are; the next build resets them.
+void AMRVEditor::DestroyPanel()
+{
+    delete m_pGlobalMiniLabel;
+    m_pGlobalMiniLabel = nullptr;
+    delete m_pTrackMiniLabel;
+    m_pTrackMiniLabel = nullptr;
+    for (int i = 0; i < m_nParameters; ++i)
+    {
+        delete m_pParameters[i];
+        m_pParameters[i] = nullptr;
+    }
+    m_nParameters = 0;
+    m_bPanelBuilt = false;
+}
+
+void AMRVEditor::RefreshParameter(int nIndex)
+{
+    // Other threads may not touch m_pMainWnd: close deletes it on the user-interface thread.
+    HWND window = m_RefreshQueue.Target();
+    if (!m_pEffect || !window)
+        return;
+    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+    {
+        if (!m_bClosing)
+            ApplyRefresh(nIndex);
+        return;
+    }
+    m_RefreshQueue.Mark(nIndex);
+}
+
+void AMRVEditor::ApplyRefresh(int nIndex)
+{
+    int count = m_pEffect ? m_pEffect->getNumMachineParameters() : 0;
+    int first = nIndex < 0 ? 0 : nIndex, last = nIndex < 0 ? count - 1 : nIndex;
+    for (int i = first; i <= last && i < count && i < m_nParameters; ++i)
+        if (m_pParameters[i])
+            m_pParameters[i]->ShowValue(m_pEffect->readParameterValue(i), m_pEffect->describeParameterValue(i));
+}
+
+void AMRVEditor::ApplyPendingRefreshes()
+{
+    m_RefreshQueue.BeginTaking();
+    if (!m_pMainWnd || m_bClosing)
+        return;
+    if (m_RefreshQueue.TakeAll())
+        ApplyRefresh(-1);
+    for (int i = 0; i < kMaxRows; ++i)
+        if (m_RefreshQueue.Take(i))
+            ApplyRefresh(i);
+}
+
+void AMRVEditor::UpdateMapText(int nIndex)
+{
+    if (!m_pEffect || nIndex < 0 || nIndex >= m_nParameters || nIndex >= kInputMapSize || !m_pParameters[nIndex])
+        return;
+    char text[64];
+    if (formatMapText(m_pEffect->getParameterType(nIndex), m_pEffect->getInputMap()[nIndex], text, sizeof(text)))
+        m_pParameters[nIndex]->SetMapText(text);
+}

@@ -1,0 +1,8 @@
+// Runs quarnel-host.exe from beside the test program, as a user would from a shell.
+#pragma once
+
+#include <string>
+
+// The exit code, or -1 if it could not start or did not end within a minute; what it prints
+// on either stream goes to the file at outputPath.
+int runProgram(const std::string &arguments, const std::string &outputPath);
