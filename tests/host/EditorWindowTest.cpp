@@ -159,6 +159,24 @@ TEST_F(EditorWindowTest, ANameNotInTheListIsAnErrorAndLoadsNothing)
     EXPECT_TRUE(contains(error, "no button 999")) << error;
 }
 
+TEST_F(EditorWindowTest, MovingASliderWritesItsParameter)
+{
+    CVstHost host;
+    ASSERT_TRUE(host.load(binaryPath("OrvaleVst.dll"))) << host.lastError();
+    CEditorWindow window(host);
+    std::string error;
+    ASSERT_TRUE(window.open(error)) << error;
+    ASSERT_TRUE(window.loadMachine("DemoSynth.dll", error)) << error;
+    const int kVolume = 4;  // a byte from 0 to 254
+    ASSERT_TRUE(window.moveSlider(kVolume, 127, error)) << error;
+    EXPECT_EQ(host.effect()->getParameter(host.effect(), kVolume), 127.0f / 254.0f);
+    ASSERT_TRUE(window.moveSlider(kVolume, 0, error)) << error;
+    EXPECT_EQ(host.effect()->getParameter(host.effect(), kVolume), 0.0f);
+    EXPECT_FALSE(window.moveSlider(kVolume, 255, error));
+    EXPECT_TRUE(contains(error, "goes from 0 to 254")) << error;
+    EXPECT_FALSE(window.moveSlider(6, 0, error)) << "the synth has six parameters";
+}
+
 std::string readText(const CTempFile &file)
 {
     std::vector<uint8_t> bytes = file.read();
@@ -184,6 +202,23 @@ TEST_F(EditorWindowTest, TheProgramRendersAMachineItLoadedThroughTheEditor)
         peak = std::max(peak, std::fabs(audio.left[i]));
     }
     EXPECT_GT(peak, 0.05f) << "the note sounds";
+}
+
+TEST_F(EditorWindowTest, TheProgramRendersWhatTheSliderWasMovedTo)
+{
+    CTempFile out(".wav"), printed(".txt");
+    std::string arguments = "--machine DemoSynth.dll --slider 4=0 --events \"0:90 45 64\" --seconds 1 --out \"" +
+                            out.path() + "\" \"" + binaryPath("OrvaleVst.dll") + "\"";
+    ASSERT_EQ(runProgram(arguments, printed.path()), 0) << readText(printed);
+    EXPECT_TRUE(contains(readText(printed), "moved the slider of parameter 4 to 0")) << readText(printed);
+    WavAudio audio;
+    std::string error;
+    ASSERT_TRUE(readWavFile(out.path(), audio, error)) << error;
+    ASSERT_EQ(audio.left.size(), 44100u);
+    float peak = 0.0f;
+    for (float sample : audio.left)
+        peak = std::max(peak, std::fabs(sample));
+    EXPECT_EQ(peak, 0.0f) << "the volume slider at 0 silences the note";
 }
 
 TEST_F(EditorWindowTest, TheProgramSaysWhichMachineItCouldNotFind)

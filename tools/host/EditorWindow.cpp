@@ -199,3 +199,21 @@ bool CEditorWindow::loadMachine(const std::string &fileName, std::string &error)
 {
     return selectMachine(fileName, error) && pressButton(kLoadId, error);
 }
+
+bool CEditorWindow::moveSlider(int parameterIndex, int position, std::string &error)
+{
+    HWND slider = control(kFirstSliderId + parameterIndex, "ScrollBar");
+    if (!slider)
+        return fail(error, "the editor has no slider for parameter " + std::to_string(parameterIndex));
+    int low = 0, high = 0;
+    GetScrollRange(slider, SB_CTL, &low, &high);
+    if (position < low || position > high)
+        return fail(error, "slider " + std::to_string(parameterIndex) + " goes from " + std::to_string(low) +
+                               " to " + std::to_string(high));
+    HWND parent = GetParent(slider);
+    SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, position), reinterpret_cast<LPARAM>(slider));
+    SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, position), reinterpret_cast<LPARAM>(slider));
+    SendMessageA(parent, WM_HSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(slider));
+    pump();
+    return true;
+}

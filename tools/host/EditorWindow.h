@@ -17,6 +17,7 @@ public:
     static const int kMachineListId = 101;
     static const int kCommandsId = 104;
     static const int kResetId = 105;
+    static const int kFirstSliderId = 200;
 
     explicit CEditorWindow(CVstHost &host);
     ~CEditorWindow();
@@ -43,6 +44,8 @@ public:
     // A click on an enabled button of the command bar, as its parent sees it.
     bool pressButton(int id, std::string &error);
     bool loadMachine(const std::string &fileName, std::string &error);
+    // Drags the slider of a parameter's row to a position within its range and lets go.
+    bool moveSlider(int parameterIndex, int position, std::string &error);
 
 private:
     static LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

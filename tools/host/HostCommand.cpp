@@ -137,14 +137,21 @@ bool renderPlan(CVstHost &host, const HostCommand &command, const RenderPlan &pl
 
 // As a user would: the editor opens, the machine is picked from its list and loaded, the editor
 // closes again; the machine stays in the plug-in.
-bool loadMachineThroughEditor(CVstHost &host, const std::string &name, std::string &report, std::string &error)
+bool loadMachineThroughEditor(CVstHost &host, const HostCommand &command, std::string &report, std::string &error)
 {
     CEditorWindow window(host);
-    if (!window.open(error) || !window.loadMachine(name, error))
+    if (!window.open(error) || !window.loadMachine(command.machineName, error))
         return false;
-    window.close();
-    report += "loaded the machine " + name + " through the editor; the plug-in has " +
+    report += "loaded the machine " + command.machineName + " through the editor; the plug-in has " +
               std::to_string(host.effect()->numParams) + " parameters\n";
+    for (const auto &move : command.sliderMoves)
+    {
+        if (!window.moveSlider(move.first, move.second, error))
+            return false;
+        report += "moved the slider of parameter " + std::to_string(move.first) + " to " +
+                  std::to_string(move.second) + "\n";
+    }
+    window.close();
     return true;
 }
 } // namespace
@@ -166,7 +173,7 @@ int runHostCommand(const HostCommand &command, std::string &report, std::string 
         return 1;
     }
     report += "plug-in: " + command.pluginPath + "\n" + host.describeIdentity();
-    if (!command.machineName.empty() && !loadMachineThroughEditor(host, command.machineName, report, error))
+    if (!command.machineName.empty() && !loadMachineThroughEditor(host, command, report, error))
         return 1;
     if (!command.loadChunkPath.empty())
     {

@@ -6,6 +6,7 @@
 #include "WavFormat.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct HostCommand
@@ -21,6 +22,7 @@ struct HostCommand
     double toneHz = 0.0;     // 0: no test tone
     std::string inputPath;   // a WAV file for the effect's input
     std::string machineName;    // loaded through the editor before rendering
+    std::vector<std::pair<int, int>> sliderMoves;  // parameter index, slider position, after the load
     std::string loadChunkPath;  // state handed to the plug-in before rendering
     std::string saveChunkPath;  // the plug-in's state written out after rendering
     bool help = false;

@@ -132,6 +132,20 @@ bool setMachine(HostCommand &c, const char *v)
     return true;
 }
 
+// INDEX=POSITION: a row of the editor's panel and where its slider goes.
+bool addSliderMove(HostCommand &c, const char *v)
+{
+    const char *equals = std::strchr(v, '=');
+    if (!equals)
+        return false;
+    std::string index(v, equals - v);
+    long row, position;
+    if (!integerIn(index.c_str(), 0, 127, row) || !integerIn(equals + 1, -32768, 32767, position))
+        return false;
+    c.sliderMoves.push_back({(int)row, (int)position});
+    return true;
+}
+
 bool accumulate(HostCommand &c, const char *)
 {
     return setCall(c, ProcessCall::Accumulating);
@@ -179,6 +193,7 @@ const OptionRow kOptions[] = {
     {"--input-tone", true, setTone, "a frequency from 0.001 Hz, and no --input"},
     {"--input", true, setInput, "a WAV file, and no --input-tone"},
     {"--machine", true, setMachine, "a machine's file name as the editor lists it, without a folder"},
+    {"--slider", true, addSliderMove, "INDEX=POSITION, a parameter row from 0 to 127"},
     {"--load-chunk", true, loadChunk, ""},
     {"--save-chunk", true, saveChunk, ""},
     {"--help", false, help, ""},
@@ -226,6 +241,7 @@ const char *hostUsage()
            "Machine:\n"
            "  --machine NAME.dll  open the editor, select that machine in its list and press Load\n"
            "                      (needs a display; the machine must be in the plug-in's catalogue)\n"
+           "  --slider I=POS      after --machine, move parameter I's slider to POS (may repeat)\n"
            "Saved state:\n"
            "  --load-chunk FILE   hand the plug-in a state saved with --save-chunk first\n"
            "  --save-chunk FILE   write the plug-in's state at the end\n";
@@ -255,6 +271,8 @@ bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, s
     }
     if (command.pluginPath.empty() && !command.help)
         return fail(error, "no plug-in given");
+    if (!command.sliderMoves.empty() && command.machineName.empty())
+        return fail(error, "--slider needs --machine: the sliders are those of the loaded machine");
     return true;
 }
 
