@@ -48,13 +48,19 @@ done
 mkdir -p "$DEMO_OUT"
 tune="$(winepath -w "$DEMO_OUT/tune.wav" 2>/dev/null)"
 delayed="$(winepath -w "$DEMO_OUT/tune-delay.wav" 2>/dev/null)"
+soft="$(winepath -w "$DEMO_OUT/tune-soft.wav" 2>/dev/null)"
 wine "$BIN/quarnel-host.exe" --machine DemoSynth.dll --events "$(tune_events)" --out "$tune" "$BIN/OrvaleVst.dll"
+echo
+# The same tune with the synth's sliders moved, as a user would: a sine wave, a darker filter.
+wine "$BIN/quarnel-host.exe" --machine DemoSynth.dll --slider 0=0 --slider 3=60 --events "$(tune_events)" \
+  --out "$soft" "$BIN/OrvaleVst.dll"
 echo
 # Two seconds more than the tune, for the echoes to die away.
 tune_seconds=$(($(stat -c %s "$DEMO_OUT/tune.wav") / (8 * RATE) + 2))
-wine "$BIN/quarnel-host.exe" --machine DemoDelay.dll --input "$tune" --seconds "$tune_seconds" --out "$delayed" \
+wine "$BIN/quarnel-host.exe" --machine DemoDelay.dll --slider 2=90 --input "$tune" --seconds "$tune_seconds" --out "$delayed" \
   "$BIN/MorvaneVst.dll"
 echo
 echo "plug-ins built in $BIN"
 echo "the tune, played by OrvaleVst with DemoSynth.dll: $DEMO_OUT/tune.wav"
+echo "the tune with the synth's Wave and Cutoff sliders moved: $DEMO_OUT/tune-soft.wav"
 echo "the tune through MorvaneVst with DemoDelay.dll:   $DEMO_OUT/tune-delay.wav"
