@@ -1,6 +1,6 @@
 #include "CRefreshQueue.h"
 
-CRefreshQueue::CRefreshQueue() : m_hTarget(nullptr), m_bPosted(false), m_bAll(false)
+CRefreshQueue::CRefreshQueue() : m_hTarget(nullptr), m_nWindowThread(0), m_bPosted(false), m_bAll(false)
 {
     for (std::atomic<bool> &row : m_bRows)
         row.store(false);
@@ -8,6 +8,7 @@ CRefreshQueue::CRefreshQueue() : m_hTarget(nullptr), m_bPosted(false), m_bAll(fa
 
 void CRefreshQueue::Attach(HWND hWnd)
 {
+    m_nWindowThread.store(hWnd ? GetCurrentThreadId() : 0);
     m_hTarget.store(hWnd);
     m_bPosted.store(false);
 }

@@ -24,6 +24,9 @@ public:
     void Attach(HWND hWnd);
     // Any thread: the attached window, read without touching the editor's window objects.
     HWND Target() const { return m_hTarget.load(); }
+    // Any thread: whether the caller is the thread that attached the window. Compared with the
+    // id kept at Attach, so the audio thread asks the system nothing.
+    bool OnWindowThread() const { return m_nWindowThread.load() == GetCurrentThreadId(); }
 
     // Any thread, the audio thread included: never waits. Index -1 marks every row.
     void Mark(int nIndex);
@@ -36,6 +39,7 @@ public:
 
 private:
     std::atomic<HWND> m_hTarget;
+    std::atomic<DWORD> m_nWindowThread;
     std::atomic<bool> m_bPosted;
     std::atomic<bool> m_bAll;
     std::atomic<bool> m_bRows[kRows];

@@ -104,7 +104,7 @@ void AMRVEditor::RefreshParameter(int nIndex)
     HWND window = m_RefreshQueue.Target();
     if (!m_pEffect || !window)
         return;
-    if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+    if (m_RefreshQueue.OnWindowThread())
     {
         if (!m_bClosing)
             ApplyRefresh(nIndex);
