@@ -1,5 +1,7 @@
 #include "AMRVEditor.h"
 
+#include "CModalDialog.h"
+
 #include "AMorvane.h"
 #include "BuzzPath.h"
 #include "BuzzPathSettings.h"
@@ -38,6 +40,8 @@ AMRVEditor::AMRVEditor(AMorvane *pEffect)
     rect.right = static_cast<int16_t>(m_EditorRect.right);
     if (m_pEffect)
         m_pEffect->setEditorBackPointer(this);
+    // A library renamed by its user is not found by name; its templates are still its own.
+    CModalDialog::SetDefaultResourceModule(ModuleInstance());
     if (!s_pDatabase && s_nInstances == 0)
         setUpCatalogue();
     ++s_nInstances;

@@ -10,6 +10,7 @@
 class AMorvane;
 class CComboBox;
 class CFont;
+class CModalDialog;
 class CMachineDatabase;
 class CParameterRow;
 class CWindow;
@@ -88,6 +89,12 @@ protected:
     void OnLoad();
     void ShowCommandsMenu();
     void OnReset();
+
+    // The dialogs (user-interface thread). RunDialog answers the dialog's result.
+    INT_PTR RunDialog(CModalDialog &dialog, int nTemplateId);
+    void OnAbout();
+    void OnAttributes();
+    void OnMapField(int nIndex);
 
     // The panel's parts and messages (user-interface thread).
     CWindow *CreateHeading(const char *pszText, int y);

@@ -32,8 +32,14 @@ void AMRVEditor::OnCommand(int nId)
     case kResetId:
         OnReset();
         break;
+    case kAboutId:
+        OnAbout();
+        break;
+    case kAttributesId:
+        OnAttributes();
+        break;
     default:
-        // The list's notifications, and About and Attributes until their dialogs exist.
+        // The list's notifications.
         break;
     }
     if (nId >= kFirstMachineCommandId && nId <= kLastMachineCommandId && m_pEffect)

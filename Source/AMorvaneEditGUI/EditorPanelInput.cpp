@@ -126,7 +126,7 @@ void AMRVEditor::ScrollTo(int nPosition)
     m_nScrollPos = nPosition;
 }
 
-// The mapping field will open the Mapping dialog; until it exists its click does nothing.
+// The mapping field opens the Mapping dialog, the value text resets the parameter.
 void AMRVEditor::OnRightButton(LPARAM lParam)
 {
     HWND window = GetMainWindow();
@@ -134,6 +134,9 @@ void AMRVEditor::OnRightButton(LPARAM lParam)
     HWND child = window ? ChildWindowFromPoint(window, point) : nullptr;
     if (!child || child == window || !m_pEffect)
         return;
+    for (int i = 0; i < m_nParameters; ++i)
+        if (m_pParameters[i] && m_pParameters[i]->MapField() == child)
+            OnMapField(i);
     for (int i = 0; i < m_nParameters; ++i)
         if (m_pParameters[i] && m_pParameters[i]->ValueText() == child)
             m_pEffect->resetParameter(i);

@@ -17,6 +17,8 @@ HINSTANCE CModalDialog::GetDefaultResourceModule()
 
 INT_PTR CModalDialog::Run(HINSTANCE hResources, int nTemplateId, HWND hOwner)
 {
+    if (!m_bModal || m_hWnd)
+        return -1;
     HINSTANCE module = hResources ? hResources : GetDefaultResourceModule();
     INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(nTemplateId), hOwner, DialogProc,
                                      reinterpret_cast<LPARAM>(this));
@@ -26,8 +28,10 @@ INT_PTR CModalDialog::Run(HINSTANCE hResources, int nTemplateId, HWND hOwner)
 
 void CModalDialog::End(INT_PTR nResult)
 {
-    if (m_hWnd)
+    if (m_hWnd && m_bModal)
         EndDialog(m_hWnd, nResult);
+    else if (m_hWnd)
+        DestroyWindow(m_hWnd);
 }
 
 INT_PTR CModalDialog::routeCommand(WPARAM wParam)
@@ -55,7 +59,26 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam
     CModalDialog *dialog = reinterpret_cast<CModalDialog *>(GetWindowLongPtrA(hWnd, DWLP_USER));
     if (!dialog)
         return FALSE;
-    if (message == WM_COMMAND)
-        return dialog->routeCommand(wParam);
-    return FALSE;
+    return dialog->routeMessage(message, wParam, lParam);
+}
+
+INT_PTR CModalDialog::routeMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case WM_COMMAND:
+        return routeCommand(wParam);
+    case WM_NOTIFY:
+        return lParam && OnNotify(reinterpret_cast<const NMHDR *>(lParam)) ? TRUE : FALSE;
+    case WM_CLOSE:
+        // The close box ends the dialog as Cancel would, even where the Escape key's
+        // Cancel command is taken for something else.
+        End(IDCANCEL);
+        return TRUE;
+    case WM_DESTROY:
+        OnDestroy();
+        return FALSE;
+    default:
+        return FALSE;
+    }
 }

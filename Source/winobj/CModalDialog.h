@@ -7,15 +7,19 @@
 class CModalDialog
 {
 public:
-    CModalDialog() : m_hWnd(nullptr) {}
+    CModalDialog() : m_hWnd(nullptr), m_bModal(false) {}
     virtual ~CModalDialog();
     CModalDialog(const CModalDialog &) = delete;
     CModalDialog &operator=(const CModalDialog &) = delete;
 
     // Runs the dialog until it ends; a null module takes the default resource module.
-    // Answers the code given to End, or -1 when the dialog could not be made.
+    // Answers the code given to End, or -1 when the dialog could not be made or the object
+    // was not marked modal.
     INT_PTR Run(HINSTANCE hResources, int nTemplateId, HWND hOwner);
     HWND GetHandle() const { return m_hWnd; }
+    // A modal dialog runs its own message loop and is ended, never destroyed, by End.
+    void SetModal(bool bModal) { m_bModal = bModal; }
+    bool IsModal() const { return m_bModal; }
 
     // Where templates are looked up when no module of its own is named.
     static void SetDefaultResourceModule(HINSTANCE hModule) { s_hDefaultResources = hModule; }
@@ -26,13 +30,19 @@ protected:
     virtual bool OnInitDialog() { return true; }
     // Answers whether the command was handled; unhandled IDOK and IDCANCEL end the dialog.
     virtual bool OnCommand(int nId, int nNotification) { return false; }
+    // A control's notification; answers whether it was handled.
+    virtual bool OnNotify(const NMHDR *pHeader) { return false; }
+    // The window is going; its controls are still there to be read.
+    virtual void OnDestroy() {}
     void End(INT_PTR nResult);
     HWND GetItem(int nId) const { return GetDlgItem(m_hWnd, nId); }
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR routeCommand(WPARAM wParam);
+    INT_PTR routeMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     static HINSTANCE s_hDefaultResources;
     HWND m_hWnd;
+    bool m_bModal;
 };

@@ -5,7 +5,7 @@
 CWindow::~CWindow()
 {
     // A child goes with its parent, so the handle may already be gone.
-    if (m_hWnd && IsWindow(m_hWnd))
+    if (m_bOwned && m_hWnd && IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
 }
@@ -19,6 +19,31 @@ bool CWindow::Create(const WindowSpec &spec)
     m_hWnd = CreateWindowExA(0, spec.pszClass, spec.pszText, spec.dwStyle, r.left, r.top, r.right - r.left,
                              r.bottom - r.top, spec.hParent, id, spec.hInstance, spec.pParam);
     return m_hWnd != nullptr;
+}
+
+bool CWindow::Attach(HWND hWnd)
+{
+    if (m_hWnd || !hWnd)
+        return false;
+    m_hWnd = hWnd;
+    m_bOwned = false;
+    return true;
+}
+
+void CWindow::SetText(const char *pszText)
+{
+    if (m_hWnd)
+        SetWindowTextA(m_hWnd, pszText ? pszText : "");
+}
+
+void CWindow::GetText(char *pszText, int nSize) const
+{
+    if (!pszText || nSize <= 0)
+        return;
+    pszText[0] = 0;
+    if (m_hWnd)
+        GetWindowTextA(m_hWnd, pszText, nSize);
+    pszText[nSize - 1] = 0;
 }
 
 void CWindow::Enable(bool bEnabled)

@@ -20,15 +20,22 @@ struct WindowSpec
 class CWindow
 {
 public:
-    CWindow() : m_hWnd(nullptr) {}
+    CWindow() : m_hWnd(nullptr), m_bOwned(true) {}
     virtual ~CWindow();
     CWindow(const CWindow &) = delete;
     CWindow &operator=(const CWindow &) = delete;
 
     // False when the window could not be made, or this object already owns one.
     virtual bool Create(const WindowSpec &spec);
+    // Binds a window someone else owns, such as a dialog's control: it is never destroyed
+    // by this object. False when this object already holds a window or there is none.
+    bool Attach(HWND hWnd);
     HWND GetHandle() const { return m_hWnd; }
     bool Exists() const { return m_hWnd && IsWindow(m_hWnd); }
+
+    void SetText(const char *pszText);
+    // Copies the text into a buffer of nSize bytes, always terminated; empty without a window.
+    void GetText(char *pszText, int nSize) const;
 
     void Enable(bool bEnabled);
     void SetFont(const CFont *pFont);
@@ -36,4 +43,5 @@ public:
 
 protected:
     HWND m_hWnd;
+    bool m_bOwned;
 };

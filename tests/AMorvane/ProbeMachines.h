@@ -2,8 +2,8 @@
 // adapter of the deliverable under test with one of them loaded.
 #pragma once
 
-#include "../fixtures/probe/ProbeShared.h"
 #include "Deliverable.h"
+#include "ProbeLog.h"
 #include "InProcessPlugin.h"
 #include "TestPaths.h"
 
@@ -31,19 +31,6 @@ int probeId(Shape shape);
 std::string paramDllName(const char *shape);
 int paramId(const char *shape);
 
-class ProbeLog
-{
-public:
-    ProbeLog();
-    void clear() const;
-    std::vector<probe::Event> events() const;
-    std::vector<int> methods(int machine) const;  // in order, of one probe
-    int count(int machine, int method) const;
-    const probe::Event *last(int machine, int method) const;
-
-private:
-    HMODULE m_hLog;
-};
 
 // An adapter with a probe loaded with defaults; the log starts empty before the load.
 class ProbeFixture : public ::testing::Test

@@ -163,7 +163,7 @@ TEST_F(EditorTest, MachineCommandIdsRunTheirCommandOnly)
         int id;
         int expected;  // the last command run afterwards
     };
-    const IdCase cases[] = {{400, 0}, {499, 99}, {500, 99}, {399, 99}, {401, 1}, {AMRVEditor::kAboutId, 1}};
+    const IdCase cases[] = {{400, 0}, {499, 99}, {500, 99}, {399, 99}, {401, 1}, {AMRVEditor::kResetId, 1}};
     for (const IdCase &c : cases)
     {
         SCOPED_TRACE(c.id);

@@ -1,6 +1,8 @@
 // The parameter panel's sliders, value texts and mapping fields against the machine's values.
 #include "PanelTestSupport.h"
 
+#include "DialogScript.h"
+
 namespace
 {
 // Rows machine: 0 "Wide byte" 0..200, 1 "Narrow" 0..5, 2 "Span" word 0..65534 (all state),
@@ -129,7 +131,7 @@ TEST_F(PanelTest, RightClickingTheValueTextResetsTheParameter)
     const ClickCase cases[] = {
         {"the name label does nothing", nameLabel(kWideByte), kWideByte, 150, "150"},
         {"the slider does nothing", slider(kWideByte), kWideByte, 150, "150"},
-        {"the mapping field resets nothing", mapField(kWideByte), kWideByte, 150, "150"},
+        {"the mapping field, its dialog cancelled, resets nothing", mapField(kWideByte), kWideByte, 150, "150"},
         {"a state parameter goes to its default", valueText(kWideByte), kWideByte, 100, "100"},
         // The no value is written without notification, so the row keeps what it showed.
         {"another parameter goes to its no value", valueText(kAccent), kAccent, 255, "50"},
@@ -138,8 +140,11 @@ TEST_F(PanelTest, RightClickingTheValueTextResetsTheParameter)
     {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.control, nullptr);
+        // The mapping field opens its dialog, which waits for an answer.
+        DialogScript cancelMapping("Mapping", [](HWND dialog) { sendClick(dialog, IDCANCEL); });
         rightClick(c.control);
         pumpMessages();
+        EXPECT_EQ(cancelMapping.finish(), c.control == mapField(kWideByte));
         EXPECT_EQ(plugin()->readParameterValue(c.index), c.value);
         EXPECT_EQ(windowText(valueText(c.index)), c.text);
     }

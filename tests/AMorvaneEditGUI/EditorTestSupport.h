@@ -72,6 +72,8 @@ RECT rectIn(HWND window, HWND reference);
 std::vector<std::string> listItems(HWND list);
 // Writes the window's pixels to build/screenshots/<name>.bmp.
 bool writeScreenshot(HWND window, const char *name);
+// The same for a whole dialog, frame and caption included, from a thread other than its own.
+bool writeDialogScreenshot(HWND dialog, const char *name);
 // Selects the list item with exactly this text and presses Load.
 bool loadFromList(EditorInstance &instance, const char *dllName);
 bool isClassRegistered();

@@ -1,0 +1,161 @@
+#include "CAttributesDialog.h"
+
+#include "AMorvane.h"
+#include "DialogText.h"
+#include "resource.h"
+
+#include <cassert>
+#include <commctrl.h>
+
+namespace
+{
+struct ColumnSpec
+{
+    const char *pszHeading;
+    int nWidth;
+};
+const ColumnSpec kColumns[] = {{"Attribute", 128}, {"Value", 64}, {"Min", 64}, {"Max", 64}, {"Default", 64}};
+} // namespace
+
+CAttributesDialog::CAttributesDialog(AMorvane *pEffect, const CFont *pFont)
+    : m_selected(0), m_pEffect(pEffect), m_pFont(pFont)
+{
+    CListView::EnsureClassRegistered();
+}
+
+bool CAttributesDialog::OnInitDialog()
+{
+    assert(m_pEffect);
+    if (!m_pEffect)
+    {
+        End(IDCANCEL);
+        return true;
+    }
+    BindControls();
+    AddColumns();
+    int count = m_pEffect->getNumAttributes();
+    for (int i = 0; i < count; ++i)
+        AddRow(i);
+    // Without attributes there is no value to show; the editor never opens it then.
+    if (count > 0)
+    {
+        ShowMachineValue(0);
+        m_List.SelectOnly(0);
+    }
+    return true;
+}
+
+void CAttributesDialog::BindControls()
+{
+    CWindow *controls[] = {&m_List, &m_SetButton, &m_ValueBox, &m_OkButton, &m_CancelButton};
+    const int ids[] = {IDC_LIST, IDC_SET, IDC_VALUE, IDOK, IDCANCEL};
+    for (int i = 0; i < 5; ++i)
+    {
+        controls[i]->Attach(GetItem(ids[i]));
+        controls[i]->SetFont(m_pFont);
+    }
+}
+
+void CAttributesDialog::AddColumns()
+{
+    for (const ColumnSpec &column : kColumns)
+        m_List.AppendColumn(column.pszHeading, column.nWidth);
+}
+
+void CAttributesDialog::AddRow(int nIndex)
+{
+    const char *name = m_pEffect->getAttributeName(nIndex);
+    char bounded[AMorvane::kTextSize];
+    lstrcpynA(bounded, name ? name : "", sizeof(bounded));
+    int row = m_List.AppendRow(bounded);
+    if (row < 0)
+        return;
+    int minValue = 0;
+    int maxValue = 0;
+    m_pEffect->getAttributeRange(nIndex, minValue, maxValue);
+    SetCell(row, kValue, m_pEffect->getAttribute(nIndex));
+    SetCell(row, kMin, minValue);
+    SetCell(row, kMax, maxValue);
+    SetCell(row, kDefault, m_pEffect->getAttributeDefault(nIndex));
+}
+
+void CAttributesDialog::SetCell(int nRow, Column column, int value)
+{
+    char number[dialogtext::kNumberSize];
+    dialogtext::FormatInteger(value, number);
+    m_List.SetCellText(nRow, column, number);
+}
+
+// The box shows the machine's value, not one that Set put into the row.
+void CAttributesDialog::ShowMachineValue(int nIndex)
+{
+    char number[dialogtext::kNumberSize];
+    dialogtext::FormatInteger(m_pEffect->getAttribute(nIndex), number);
+    m_ValueBox.SetText(number);
+}
+
+bool CAttributesDialog::OnNotify(const NMHDR *pHeader)
+{
+    if (pHeader->idFrom != IDC_LIST || pHeader->code != LVN_ITEMCHANGED)
+        return false;
+    const NMLISTVIEW *change = reinterpret_cast<const NMLISTVIEW *>(pHeader);
+    if (change->uNewState == 0 || change->iItem < 0)
+        return false;
+    m_selected = change->iItem;
+    ShowMachineValue(m_selected);
+    return true;
+}
+
+bool CAttributesDialog::OnCommand(int nId, int nNotification)
+{
+    switch (nId)
+    {
+    case IDC_SET:
+        OnSet();
+        return true;
+    case IDOK:
+        OnOk();
+        return true;
+    case IDCANCEL:
+        End(IDCANCEL);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CAttributesDialog::OnSet()
+{
+    if (m_selected < 0 || m_selected >= m_pEffect->getNumAttributes())
+        return;
+    char text[AMorvane::kTextSize];
+    int32_t value = 0;
+    m_ValueBox.GetText(text, sizeof(text));
+    if (!dialogtext::LeadingInteger(text, value))
+        value = 0;
+    int minValue = 0;
+    int maxValue = 0;
+    m_pEffect->getAttributeRange(m_selected, minValue, maxValue);
+    if (value < minValue)
+        value = minValue;
+    if (value > maxValue)
+        value = maxValue;
+    SetCell(m_selected, kValue, value);
+}
+
+// Values placed by Set are clamped already, and the others are the machine's own.
+void CAttributesDialog::OnOk()
+{
+    int count = m_pEffect->getNumAttributes();
+    char text[dialogtext::kNumberSize];
+    for (int i = 0; i < count; ++i)
+    {
+        int32_t value = 0;
+        m_List.GetCellText(i, kValue, text, sizeof(text));
+        if (!dialogtext::LeadingInteger(text, value))
+            value = 0;
+        m_pEffect->setAttribute(i, value);
+    }
+    m_pEffect->attributesChanged();
+    End(IDOK);
+}

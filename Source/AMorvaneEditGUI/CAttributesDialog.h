@@ -1,0 +1,48 @@
+// Lists the loaded machine's attributes with their ranges and defaults; Set changes a row,
+// OK writes every row to the machine, Cancel leaves the machine as it was.
+#pragma once
+
+#include "CListView.h"
+#include "CModalDialog.h"
+#include "CWindow.h"
+
+class AMorvane;
+class CFont;
+
+class CAttributesDialog : public CModalDialog
+{
+public:
+    CAttributesDialog(AMorvane *pEffect, const CFont *pFont);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int nId, int nNotification) override;
+    bool OnNotify(const NMHDR *pHeader) override;
+
+private:
+    enum Column
+    {
+        kName,
+        kValue,
+        kMin,
+        kMax,
+        kDefault,
+    };
+
+    void BindControls();
+    void AddColumns();
+    void AddRow(int nIndex);
+    void SetCell(int nRow, Column column, int value);
+    void ShowMachineValue(int nIndex);
+    void OnSet();
+    void OnOk();
+
+    CListView m_List;
+    CWindow m_SetButton;
+    CWindow m_ValueBox;
+    CWindow m_OkButton;
+    CWindow m_CancelButton;
+    int m_selected;
+    AMorvane *m_pEffect;
+    const CFont *m_pFont;
+};

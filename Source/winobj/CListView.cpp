@@ -1,0 +1,86 @@
+#include "CListView.h"
+
+#include <commctrl.h>
+
+namespace
+{
+using InitCommonControlsExFn = BOOL(WINAPI *)(const INITCOMMONCONTROLSEX *);
+
+bool registerListViewClass()
+{
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    if (!library)
+        return false;
+    // The library stays loaded: the class it registers lives in it.
+    auto initialise = reinterpret_cast<InitCommonControlsExFn>(
+        reinterpret_cast<void *>(GetProcAddress(library, "InitCommonControlsEx")));
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES};
+    return initialise && initialise(&classes);
+}
+} // namespace
+
+bool CListView::EnsureClassRegistered()
+{
+    static const bool s_bRegistered = registerListViewClass();
+    return s_bRegistered;
+}
+
+bool CListView::AppendColumn(const char *pszHeading, int nWidth)
+{
+    LVCOLUMNA column = {};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = nWidth;
+    column.pszText = const_cast<char *>(pszHeading);
+    column.iSubItem = m_nColumns;
+    if (Send(LVM_INSERTCOLUMNA, static_cast<WPARAM>(m_nColumns), reinterpret_cast<LPARAM>(&column)) < 0)
+        return false;
+    ++m_nColumns;
+    return true;
+}
+
+int CListView::AppendRow(const char *pszText)
+{
+    LVITEMA item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = GetRowCount();
+    item.pszText = const_cast<char *>(pszText ? pszText : "");
+    return m_hWnd ? static_cast<int>(Send(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item))) : -1;
+}
+
+void CListView::SetCellText(int nRow, int nColumn, const char *pszText)
+{
+    LVITEMA item = {};
+    item.iSubItem = nColumn;
+    item.pszText = const_cast<char *>(pszText ? pszText : "");
+    Send(LVM_SETITEMTEXTA, static_cast<WPARAM>(nRow), reinterpret_cast<LPARAM>(&item));
+}
+
+void CListView::GetCellText(int nRow, int nColumn, char *pszText, int nSize) const
+{
+    if (!pszText || nSize <= 0)
+        return;
+    pszText[0] = 0;
+    LVITEMA item = {};
+    item.iSubItem = nColumn;
+    item.pszText = pszText;
+    item.cchTextMax = nSize;
+    Send(LVM_GETITEMTEXTA, static_cast<WPARAM>(nRow), reinterpret_cast<LPARAM>(&item));
+    pszText[nSize - 1] = 0;
+}
+
+int CListView::GetRowCount() const
+{
+    return static_cast<int>(Send(LVM_GETITEMCOUNT));
+}
+
+void CListView::SelectOnly(int nRow)
+{
+    LVITEMA item = {};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = 0;
+    // Row -1 stands for every row.
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(nRow), reinterpret_cast<LPARAM>(&item));
+}

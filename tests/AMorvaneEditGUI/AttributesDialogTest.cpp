@@ -1,0 +1,192 @@
+// The Attributes dialog, opened from the command bar, driven as a user would.
+#include "EditorTestSupport.h"
+
+#include "DialogScript.h"
+#include "ProbeLog.h"
+#include "resource.h"
+
+#include <commctrl.h>
+
+namespace
+{
+// The probe's attributes: Attack 0..1000 (default 10), Release 1..5000 (default 250),
+// Depth -100..100 (default -5).
+constexpr int kAttack = 0;
+constexpr int kRelease = 1;
+constexpr int kDepth = 2;
+constexpr int kProbeId = kInstrument ? 2 : 12;
+
+struct Row
+{
+    std::string name, value, minimum, maximum, defaultValue;
+};
+
+Row rowOf(HWND list, int row)
+{
+    return {listCell(list, row, 0), listCell(list, row, 1), listCell(list, row, 2), listCell(list, row, 3),
+            listCell(list, row, 4)};
+}
+
+class AttributesDialogTest : public EditorTest
+{
+protected:
+    bool openWithAttributes()
+    {
+        if (!makeCatalogue({{probeMachine("Attrs"), "attrs.dll"}}))
+            return false;
+        m_pInstance.reset(new EditorInstance());
+        if (!m_pInstance->open() || !loadFromList(*m_pInstance, "attrs.dll"))
+            return false;
+        m_pInstance->plugin()->setAttribute(kAttack, 500);
+        m_pInstance->plugin()->setAttribute(kRelease, 250);
+        m_pInstance->plugin()->setAttribute(kDepth, -7);
+        m_log.clear();
+        return true;
+    }
+
+    // Presses Attributes and plays the script; false if no dialog ran.
+    bool runAttributes(DialogScript::Script script)
+    {
+        DialogScript driver("Attributes", std::move(script));
+        SendMessageA(m_pInstance->mainWindow(), WM_COMMAND, MAKEWPARAM(AMRVEditor::kAttributesId, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(m_pInstance->control(AMRVEditor::kAttributesId)));
+        bool finished = driver.finish();
+        EXPECT_EQ(driver.problem(), "");
+        return finished;
+    }
+
+    AMorvane *plugin() const { return m_pInstance->plugin(); }
+    int attribute(int index) const { return plugin()->getAttribute(index); }
+    int notifications() const { return m_log.count(kProbeId, probe::EvAttributesChanged); }
+
+    std::unique_ptr<EditorInstance> m_pInstance;
+    ProbeLog m_log;
+};
+} // namespace
+
+TEST_F(AttributesDialogTest, OpensWithEveryAttributeAndTheFirstSelected)
+{
+    ASSERT_TRUE(openWithAttributes());
+    std::vector<Row> rows;
+    std::vector<std::string> headings;
+    int selected = -2;
+    std::string valueBox;
+    ASSERT_TRUE(runAttributes([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_LIST);
+        for (int i = 0; i < listRows(list); ++i)
+            rows.push_back(rowOf(list, i));
+        HWND header = reinterpret_cast<HWND>(sendItem(dialog, IDC_LIST, LVM_GETHEADER));
+        for (int column = 0; column < 5; ++column)
+        {
+            char text[32] = {};
+            HDITEMA item = {};
+            item.mask = HDI_TEXT;
+            item.pszText = text;
+            item.cchTextMax = sizeof(text);
+            SendMessageA(header, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&item));
+            headings.push_back(text);
+        }
+        selected = listSelectedRow(list);
+        valueBox = itemText(dialog, IDC_VALUE);
+        writeDialogScreenshot(dialog, kInstrument ? "attributes-dialog" : "attributes-dialog-effect");
+        sendClick(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(headings, (std::vector<std::string>{"Attribute", "Value", "Min", "Max", "Default"}));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "Attack");
+    EXPECT_EQ(rows[0].value, "500");
+    EXPECT_EQ(rows[0].minimum, "0");
+    EXPECT_EQ(rows[0].maximum, "1000");
+    EXPECT_EQ(rows[0].defaultValue, "10");
+    EXPECT_EQ(rows[1].name, "Release");
+    EXPECT_EQ(rows[1].minimum, "1");
+    EXPECT_EQ(rows[2].name, "Depth");
+    EXPECT_EQ(rows[2].value, "-7") << "negative values are shown as they are";
+    EXPECT_EQ(rows[2].minimum, "-100");
+    EXPECT_EQ(rows[2].defaultValue, "-5");
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(valueBox, "500");
+}
+
+TEST_F(AttributesDialogTest, SetClampsIntoTheRowAndOkWritesEveryRow)
+{
+    ASSERT_TRUE(openWithAttributes());
+    std::string boxAfterSet, attackCell, releaseCell, boxOnReselect, releaseCellAfter;
+    ASSERT_TRUE(runAttributes([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_LIST);
+        setItemText(dialog, IDC_VALUE, "999999");
+        sendClick(dialog, IDC_SET);
+        boxAfterSet = itemText(dialog, IDC_VALUE);
+        attackCell = listCell(list, kAttack, 1);
+        listSelect(list, kRelease);
+        setItemText(dialog, IDC_VALUE, "");
+        sendClick(dialog, IDC_SET);
+        releaseCell = listCell(list, kRelease, 1);
+        listSelect(list, kDepth);
+        listSelect(list, kRelease);
+        boxOnReselect = itemText(dialog, IDC_VALUE);
+        releaseCellAfter = listCell(list, kRelease, 1);
+        sendClick(dialog, IDOK);
+    }));
+    EXPECT_EQ(boxAfterSet, "999999") << "the box keeps what the user typed";
+    EXPECT_EQ(attackCell, "1000");
+    EXPECT_EQ(releaseCell, "1") << "an empty box counts as 0, clamped to the minimum";
+    EXPECT_EQ(boxOnReselect, "250") << "the box shows the machine's value, not the row's";
+    EXPECT_EQ(releaseCellAfter, "1");
+    EXPECT_EQ(attribute(kAttack), 1000);
+    EXPECT_EQ(attribute(kRelease), 1);
+    EXPECT_EQ(attribute(kDepth), -7) << "a negative value is written back as it was";
+}
+
+TEST_F(AttributesDialogTest, OkNotifiesOncePerAttributeAndOnceMore)
+{
+    ASSERT_TRUE(openWithAttributes());
+    ASSERT_TRUE(runAttributes([](HWND dialog) { sendClick(dialog, IDOK); }));
+    EXPECT_EQ(notifications(), 4);
+    EXPECT_EQ(attribute(kAttack), 500);
+    EXPECT_EQ(attribute(kDepth), -7);
+}
+
+TEST_F(AttributesDialogTest, EnterInTheValueBoxMeansOk)
+{
+    ASSERT_TRUE(openWithAttributes());
+    ASSERT_TRUE(runAttributes([](HWND dialog) {
+        setItemText(dialog, IDC_VALUE, "20");
+        sendClick(dialog, IDC_SET);
+        setItemText(dialog, IDC_VALUE, "30");
+        pressKey(GetDlgItem(dialog, IDC_VALUE), VK_RETURN);
+    }));
+    EXPECT_EQ(attribute(kAttack), 20) << "Enter is OK, which writes the row, not the box";
+    EXPECT_EQ(notifications(), 4);
+}
+
+TEST_F(AttributesDialogTest, CancelEscapeAndTheCloseBoxTouchNothing)
+{
+    ASSERT_TRUE(openWithAttributes());
+    const std::function<void(HWND)> endings[] = {
+        [](HWND dialog) { sendClick(dialog, IDCANCEL); },
+        [](HWND dialog) { pressKey(GetDlgItem(dialog, IDC_VALUE), VK_ESCAPE); },
+        [](HWND dialog) { pressCloseBox(dialog); },
+    };
+    for (const auto &end : endings)
+    {
+        ASSERT_TRUE(runAttributes([&](HWND dialog) {
+            setItemText(dialog, IDC_VALUE, "7");
+            sendClick(dialog, IDC_SET);
+            end(dialog);
+        }));
+        EXPECT_EQ(attribute(kAttack), 500);
+        EXPECT_EQ(notifications(), 0);
+    }
+}
+
+TEST_F(AttributesDialogTest, TheValueBoxTakesDigitsOnly)
+{
+    ASSERT_TRUE(openWithAttributes());
+    LONG_PTR style = 0;
+    ASSERT_TRUE(runAttributes([&](HWND dialog) {
+        style = GetWindowLongPtrA(GetDlgItem(dialog, IDC_VALUE), GWL_STYLE);
+        sendClick(dialog, IDCANCEL);
+    }));
+    EXPECT_TRUE(style & ES_NUMBER);
+}
