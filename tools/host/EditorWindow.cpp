@@ -1,6 +1,8 @@
 // The host's top-level window around the plug-in's editor, and the user's actions in it.
 #include "EditorWindow.h"
 
+#include <climits>
+
 namespace
 {
 const char kFrameClass[] = "QuarnelHostFrame";
@@ -198,6 +200,50 @@ bool CEditorWindow::pressButton(int id, std::string &error)
 bool CEditorWindow::loadMachine(const std::string &fileName, std::string &error)
 {
     return selectMachine(fileName, error) && pressButton(kLoadId, error);
+}
+
+namespace
+{
+struct RightmostSearch
+{
+    int id;
+    HWND found;
+    LONG right;
+};
+
+BOOL CALLBACK matchRightmostStatic(HWND window, LPARAM context)
+{
+    RightmostSearch *search = reinterpret_cast<RightmostSearch *>(context);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof(name));
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    if (GetDlgCtrlID(window) == search->id && lstrcmpiA(name, "Static") == 0 && rect.right > search->right)
+    {
+        search->found = window;
+        search->right = rect.right;
+    }
+    return TRUE;
+}
+} // namespace
+
+bool CEditorWindow::rightClickMapField(int parameterIndex, std::string &error)
+{
+    RightmostSearch search = {kFirstValueId + parameterIndex, nullptr, LONG_MIN};
+    if (m_hFrame)
+        EnumChildWindows(m_hFrame, matchRightmostStatic, reinterpret_cast<LPARAM>(&search));
+    if (!search.found)
+        return fail(error, "the editor has no mapping field for parameter " + std::to_string(parameterIndex));
+    // The field takes no clicks itself: they reach the window beneath it, as they would from a mouse.
+    HWND parent = GetParent(search.found);
+    RECT rect = {};
+    GetWindowRect(search.found, &rect);
+    POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ScreenToClient(parent, &centre);
+    SendMessageA(parent, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(centre.x, centre.y));
+    SendMessageA(parent, WM_RBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    pump();
+    return true;
 }
 
 bool CEditorWindow::moveSlider(int parameterIndex, int position, std::string &error)

@@ -15,9 +15,12 @@ public:
     // The editor's controls, as the plug-in numbers them.
     static const int kLoadId = 100;
     static const int kMachineListId = 101;
+    static const int kAboutId = 102;
+    static const int kAttributesId = 103;
     static const int kCommandsId = 104;
     static const int kResetId = 105;
     static const int kFirstSliderId = 200;
+    static const int kFirstValueId = 300;
 
     explicit CEditorWindow(CVstHost &host);
     ~CEditorWindow();
@@ -46,6 +49,8 @@ public:
     bool loadMachine(const std::string &fileName, std::string &error);
     // Drags the slider of a parameter's row to a position within its range and lets go.
     bool moveSlider(int parameterIndex, int position, std::string &error);
+    // A right click on a row's mapping field, which shares its id with the value text left of it.
+    bool rightClickMapField(int parameterIndex, std::string &error);
 
 private:
     static LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
