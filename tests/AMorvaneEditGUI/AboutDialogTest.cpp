@@ -69,12 +69,7 @@ protected:
     // Presses About and plays the script; false if no dialog ran.
     bool runAbout(DialogScript::Script script)
     {
-        DialogScript driver("About...", std::move(script));
-        SendMessageA(m_pInstance->mainWindow(), WM_COMMAND, MAKEWPARAM(AMRVEditor::kAboutId, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(m_pInstance->control(AMRVEditor::kAboutId)));
-        bool finished = driver.finish();
-        EXPECT_EQ(driver.problem(), "");
-        return finished;
+        return runFromCommandBar(*m_pInstance, AMRVEditor::kAboutId, "About...", std::move(script));
     }
 
     Seen readAbout()

@@ -47,12 +47,7 @@ protected:
     // Presses Attributes and plays the script; false if no dialog ran.
     bool runAttributes(DialogScript::Script script)
     {
-        DialogScript driver("Attributes", std::move(script));
-        SendMessageA(m_pInstance->mainWindow(), WM_COMMAND, MAKEWPARAM(AMRVEditor::kAttributesId, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(m_pInstance->control(AMRVEditor::kAttributesId)));
-        bool finished = driver.finish();
-        EXPECT_EQ(driver.problem(), "");
-        return finished;
+        return runFromCommandBar(*m_pInstance, AMRVEditor::kAttributesId, "Attributes", std::move(script));
     }
 
     AMorvane *plugin() const { return m_pInstance->plugin(); }

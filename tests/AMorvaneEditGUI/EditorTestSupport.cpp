@@ -155,3 +155,13 @@ bool isClassRegistered()
     WNDCLASSA info = {};
     return GetClassInfoA(GetModuleHandleA(nullptr), "MorvaneWindowClass", &info) != 0;
 }
+
+bool runFromCommandBar(EditorInstance &instance, int buttonId, const char *caption, DialogScript::Script script)
+{
+    DialogScript driver(caption, std::move(script));
+    SendMessageA(instance.mainWindow(), WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(instance.control(buttonId)));
+    bool finished = driver.finish();
+    EXPECT_EQ(driver.problem(), "");
+    return finished;
+}

@@ -5,6 +5,7 @@
 #include "AMRVEditor.h"
 #include "AMorvane.h"
 #include "BuzzInstall.h"
+#include "DialogScript.h"
 #include "Deliverable.h"
 #include "TestPaths.h"
 #include "VstHost.h"
@@ -77,3 +78,6 @@ bool writeDialogScreenshot(HWND dialog, const char *name);
 // Selects the list item with exactly this text and presses Load.
 bool loadFromList(EditorInstance &instance, const char *dllName);
 bool isClassRegistered();
+// Presses a command-bar button that opens a dialog and plays the script in it; false if no
+// dialog with a caption beginning so ran or it did not end.
+bool runFromCommandBar(EditorInstance &instance, int buttonId, const char *caption, DialogScript::Script script);

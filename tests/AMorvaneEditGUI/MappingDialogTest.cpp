@@ -274,7 +274,7 @@ TEST_F(MappingDialogTest, OpensListShowingSeveralNotesAndTakesTheEditorsFont)
             listHeight = dropped.bottom - dropped.top;
             channelFont = reinterpret_cast<HFONT>(sendItem(dialog, IDC_CHANNEL, WM_GETFONT));
             okFont = reinterpret_cast<HFONT>(sendItem(dialog, IDOK, WM_GETFONT));
-            writeDialogScreenshot(dialog, "mapping-dialog");
+            writeDialogScreenshot(dialog, kInstrument ? "mapping-dialog" : "mapping-dialog-effect");
             sendItem(dialog, IDC_NOTE, CB_SHOWDROPDOWN, FALSE);
             sendClick(dialog, IDCANCEL);
         },
