@@ -99,7 +99,7 @@ public:
     void clearParametersAfterTick();
     bool getParameterDataSizes(int &globalBytes, int &trackBytes) const;
 
-    // MIDI input; audio thread. Allocates nothing and scans the table at most twice.
+    // MIDI input; audio thread. Allocates nothing and scans the mapped entries once per event.
     void handleMidiEvent(const VstMidiEvent *event);
     void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
     void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
@@ -129,7 +129,14 @@ protected:
     bool waitUntilMachineIsIdle();
     bool failLoad();
     bool bindNewMachine();
-    void refreshTimingIfDue(VstInt32 sampleFrames);
+    // Audio thread: one addition and one comparison per call, and at most one refresh.
+    void refreshTimingIfDue(VstInt32 sampleFrames)
+    {
+        m_nTimingSamples += sampleFrames;
+        if (m_nTimingSamples >= m_MasterInfo.SamplesPerSec)
+            refreshTiming();
+    }
+    void refreshTiming();
     void processWithoutMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
     void processMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
     void runMonoSlice(float **inputs, float **outputs, int offset, int frames);

@@ -79,18 +79,14 @@ void AMorvane::runMonoSlice(float **inputs, float **outputs, int offset, int fra
     if (!deliverable::kIsInstrument)
         scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
     bool ok = m_pInterface->Work(m_MonoBuffer, frames, kWorkMode);
-    writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, frames, m_bAccumulate);
     // The right channel copies the left, also when accumulating.
-    std::memcpy(outputs[1] + offset, outputs[0] + offset, sizeof(float) * frames);
+    writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
 void AMorvane::runStereoSlice(float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument)
-    {
-        scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
-        interleaveToBuzz(inputs[0] + offset, inputs[1] + offset, m_StereoBuffer, frames);
-    }
+        stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     bool ok = m_pInterface->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
     writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -45,27 +45,28 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
     if (count > kInputMapSize)
         count = kInputMapSize;
 
+    // One pass: a mapped value anywhere in the table wins over a note parameter; among notes,
+    // the first one mapped to the event's channel plays.
+    int noteIndex = kUnmapped;
     for (int j = 0; j < count; ++j)
     {
         const InputMapEntry &entry = m_InputMap[j];
-        if (entry.nChannel == kUnmapped || !isMappableType(getParameterType(j)))
+        if (entry.nChannel == kUnmapped)
             continue;
-        if (channel == entry.nChannel && data1 == entry.nNote && kind == kNoteOnKind)
+        int type = getParameterType(j);
+        if (isMappableType(type))
         {
-            applyMappedValue(&entry, j, data2);
-            return;
+            if (channel == entry.nChannel && data1 == entry.nNote && kind == kNoteOnKind)
+            {
+                applyMappedValue(&entry, j, data2);
+                return;
+            }
         }
+        else if (type == pt_note && channel == entry.nChannel && noteIndex == kUnmapped)
+            noteIndex = j;
     }
-    for (int j = 0; j < count; ++j)
-    {
-        if (m_InputMap[j].nChannel == kUnmapped || getParameterType(j) != pt_note)
-            continue;
-        if (channel == m_InputMap[j].nChannel)
-        {
-            playNote(getParameterText(j, true), channel, kind, data1, data2, data3);
-            return;
-        }
-    }
+    if (noteIndex != kUnmapped)
+        playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
 }
 
 void AMorvane::applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity)
