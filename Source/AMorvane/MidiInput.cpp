@@ -44,6 +44,10 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
     int count = getNumMachineParameters();
     if (count > kInputMapSize)
         count = kInputMapSize;
+    // The scan runs per event on the audio thread: the table is read directly, within count.
+    const CMachineParameter *const *parameters = m_pInfo ? m_pInfo->Parameters : nullptr;
+    if (!parameters)
+        return;
 
     // One pass: a mapped value anywhere in the table wins over a note parameter; among notes,
     // the first one mapped to the event's channel plays.
@@ -53,7 +57,7 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
         const InputMapEntry &entry = m_InputMap[j];
         if (entry.nChannel == kUnmapped)
             continue;
-        int type = getParameterType(j);
+        int type = parameters[j] ? (int)parameters[j]->Type : -1;
         if (isMappableType(type))
         {
             if (channel == entry.nChannel && data1 == entry.nNote && kind == kNoteOnKind)

@@ -1,0 +1,115 @@
+#include "SteadyCounters.h"
+
+#include "AudioRows.h"
+#include "BenchHost.h"
+#include "ImportCounter.h"
+
+#include "EventBlock.h"
+
+#include <memory>
+
+namespace
+{
+constexpr int kBlockSize = 512;
+constexpr int kWarmUpBlocks = 100;
+
+struct SteadyCase
+{
+    const char *name;
+    const char *pluginDll;
+    const char *machineDll;
+    int mapped;
+};
+
+struct Counts
+{
+    long allocations, systemCalls, dsplibCalls, hostCalls;
+};
+
+// Per block: a note-on that sets a mapped parameter (where there are mappings), a note-off,
+// then processReplacing and process.
+void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
+{
+    std::vector<HostEvent> events = {noteOn(0, 0, 127, 100), noteOff(16, 0, 127)};
+    CEventBlock block;
+    block.assign(events.data(), events.size(), 0);
+    AEffect *effect = host.effect();
+    for (int b = 0; b < kSteadyBlocks; ++b)
+    {
+        host.dispatch(effProcessEvents, 0, 0, block.events());
+        effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
+        effect->process(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
+        // The effect's downmix grows the left input; start every block from the same signal.
+        buffers.restoreInputs();
+    }
+}
+
+// The same counting around a call that must use the system, a setChunk that reloads the
+// machine: counts of 0 in the steady state mean nothing if this one is not counted.
+Counts countReload(CBenchHost &host, const SteadyCase &c, CImportCounter &imports)
+{
+    std::vector<unsigned char> chunk = machineChunk(c.machineDll, c.mapped);
+    imports.reset();
+    host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
+    return {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), 0};
+}
+
+bool countSteadyState(const SteadyCase &c, Counts &counts, Counts &reload, CImportCounter &imports)
+{
+    CBenchHost host;
+    if (!host.start(c.pluginDll, c.machineDll, kBlockSize, c.mapped))
+        return false;
+    CHostBuffers buffers(kBlockSize);
+    AEffect *effect = host.effect();
+    for (int b = 0; b < kWarmUpBlocks; ++b)
+        effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
+    if (!imports.hook(host.module()) || !imports.hook(host.machineModule()))
+        return false;
+    imports.reset();
+    host.resetHostCalls();
+    runSteadyBlocks(host, buffers);
+    counts = {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), host.hostCalls()};
+    reload = countReload(host, c, imports);
+    return true;
+}
+} // namespace
+
+bool printSteadyCounters(FILE *out)
+{
+    const SteadyCase cases[] = {
+        {kAudioCases[0].name, kAudioCases[0].pluginDll, kAudioCases[0].machineDll, 0},
+        {kAudioCases[1].name, kAudioCases[1].pluginDll, kAudioCases[1].machineDll, 0},
+        {kAudioCases[2].name, kAudioCases[2].pluginDll, kAudioCases[2].machineDll, 0},
+        {kAudioCases[3].name, kAudioCases[3].pluginDll, kAudioCases[3].machineDll, 0},
+        {kAudioCases[4].name, kAudioCases[4].pluginDll, kAudioCases[4].machineDll, 0},
+        {"instrument, 128 mapped entries", "OrvaleVst.dll", "BenchGenMap.dll", 128},
+    };
+    std::fprintf(out, "| configuration | heap allocations | system calls | dsplib calls | host calls (timing) |\n");
+    std::fprintf(out, "|---|---:|---:|---:|---:|\n");
+    bool clean = true;
+    Counts reload = {};
+    for (const SteadyCase &c : cases)
+    {
+        // The thunks point into the counter: it outlives the plug-in and machine it hooked.
+        std::unique_ptr<CImportCounter> imports(new CImportCounter);
+        Counts counts = {};
+        if (!countSteadyState(c, counts, reload, *imports))
+        {
+            std::fprintf(out, "| %s | %s or %s would not load or hook | | | |\n", c.name, c.pluginDll, c.machineDll);
+            clean = false;
+            continue;
+        }
+        std::fprintf(out, "| %s | %ld | %ld | %ld | %ld |\n", c.name, counts.allocations, counts.systemCalls,
+                     counts.dsplibCalls, counts.hostCalls);
+        if (counts.allocations || counts.systemCalls)
+        {
+            imports->printCalls(out, "    ");
+            clean = false;
+        }
+        std::fflush(out);
+    }
+    std::fprintf(out, "\ncounted the same way, one setChunk that reloads the machine: %ld heap allocations, %ld system "
+                      "calls, %ld dsplib calls\n",
+                 reload.allocations, reload.systemCalls, reload.dsplibCalls);
+    return clean && reload.systemCalls > 0;
+}
