@@ -83,26 +83,22 @@ void stereoResult(const float *interleaved, float *left, float *right, int frame
         right[i] = onto1<kAccumulate>(machineResult1<kOk>(interleaved + 2 * i + 1), right + i);
     }
 }
+// One loop per case, [ok][accumulate], so that no loop tests either.
+typedef void (*ResultLoop)(const float *machine, float *left, float *right, int frames);
+const ResultLoop kMonoLoops[2][2] = {{monoResult<false, false>, monoResult<false, true>},
+                                     {monoResult<true, false>, monoResult<true, true>}};
+const ResultLoop kStereoLoops[2][2] = {{stereoResult<false, false>, stereoResult<false, true>},
+                                       {stereoResult<true, false>, stereoResult<true, true>}};
 } // namespace
 
 void writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
 {
-    if (ok)
-        accumulate ? monoResult<true, true>(machine, left, right, frames)
-                   : monoResult<true, false>(machine, left, right, frames);
-    else
-        accumulate ? monoResult<false, true>(machine, left, right, frames)
-                   : monoResult<false, false>(machine, left, right, frames);
+    kMonoLoops[ok][accumulate](machine, left, right, frames);
 }
 
 void writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
 {
-    if (ok)
-        accumulate ? stereoResult<true, true>(interleaved, left, right, frames)
-                   : stereoResult<true, false>(interleaved, left, right, frames);
-    else
-        accumulate ? stereoResult<false, true>(interleaved, left, right, frames)
-                   : stereoResult<false, false>(interleaved, left, right, frames);
+    kStereoLoops[ok][accumulate](interleaved, left, right, frames);
 }
 
 void scaleToBuzz(const float *input, float *machine, int frames)

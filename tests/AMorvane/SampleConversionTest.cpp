@@ -106,38 +106,35 @@ std::vector<Case> allCases()
                     cases.push_back({frames, ok != 0, accumulate != 0, skew});
     return cases;
 }
-} // namespace
+typedef void (*ResultLoop)(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
 
-TEST(SampleConversion, MonoResultMatchesTheScalarRuleBitForBit)
+// Every case of a result loop against its reference, from random machine buffers of
+// `channels` interleaved samples per frame and random outputs to accumulate onto.
+void expectResultLoopMatches(uint32_t seed, int channels, ResultLoop fast, ResultLoop reference)
 {
-    RandomSamples random(1);
+    RandomSamples random(seed);
     for (const Case &c : allCases())
     {
-        std::vector<float> machine = random.make(c.frames), left = random.make(c.frames),
+        std::vector<float> machine = random.make(channels * c.frames), left = random.make(c.frames),
                            right = random.make(c.frames);
         Channel fastLeft(left, c.skew), fastRight(right, 1 - c.skew), fastMachine(machine, c.skew);
-        writeMonoResult(fastMachine.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
-        referenceMono(machine.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
-        SCOPED_TRACE(testing::Message() << "ok " << c.ok << ", accumulate " << c.accumulate);
+        fast(fastMachine.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
+        reference(machine.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
+        SCOPED_TRACE(testing::Message() << "ok " << c.ok << ", accumulate " << c.accumulate << ", skew " << c.skew);
         expectSameBits(fastLeft.data, left.data(), c.frames, "left");
         expectSameBits(fastRight.data, right.data(), c.frames, "right");
     }
 }
+} // namespace
+
+TEST(SampleConversion, MonoResultMatchesTheScalarRuleBitForBit)
+{
+    expectResultLoopMatches(1, 1, writeMonoResult, referenceMono);
+}
 
 TEST(SampleConversion, StereoResultMatchesTheScalarRuleBitForBit)
 {
-    RandomSamples random(2);
-    for (const Case &c : allCases())
-    {
-        std::vector<float> interleaved = random.make(2 * c.frames), left = random.make(c.frames),
-                           right = random.make(c.frames);
-        Channel fastLeft(left, c.skew), fastRight(right, c.skew), fastInterleaved(interleaved, 1 - c.skew);
-        writeStereoResult(fastInterleaved.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
-        referenceStereo(interleaved.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
-        SCOPED_TRACE(testing::Message() << "ok " << c.ok << ", accumulate " << c.accumulate);
-        expectSameBits(fastLeft.data, left.data(), c.frames, "left");
-        expectSameBits(fastRight.data, right.data(), c.frames, "right");
-    }
+    expectResultLoopMatches(2, 2, writeStereoResult, referenceStereo);
 }
 
 TEST(SampleConversion, InputScalingMatchesTheScalarRuleBitForBit)
@@ -186,3 +183,4 @@ TEST(SampleConversion, SilentAccumulationTurnsNegativeZeroPositive)
         EXPECT_EQ(bitsOf(right[i]), 0u) << i;
     }
 }
+
