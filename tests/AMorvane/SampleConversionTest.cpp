@@ -1,5 +1,5 @@
 // The vector conversion loops against the scalar arithmetic they replace: the same bits for
-// every sample, over random bit patterns (NaNs, infinities, negative zeros and denormals
+// every sample, over random bit patterns (a NaN, infinities, negative zeros and denormals
 // included), at block lengths that leave every possible tail and at unaligned starts.
 #include "SampleConversion.h"
 
@@ -59,6 +59,10 @@ public:
         for (float &sample : samples)
         {
             uint32_t pattern = bits(m_engine);
+            // Which of two NaNs a sum keeps is the compiler's choice of operand order, in the
+            // rule as in the loops: every NaN here is the same one.
+            if ((pattern & 0x7F800000u) == 0x7F800000u && (pattern & 0x007FFFFFu))
+                pattern = 0x7FC00000u;
             float value;
             std::memcpy(&value, &pattern, sizeof(value));
             int pick = (int)(bits(m_engine) % 3);
