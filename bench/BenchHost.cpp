@@ -54,6 +54,8 @@ bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockS
     if (!load(programFolder() + pluginDll))
         return false;
     resume();
+    if (!machineDll)
+        return true;
     m_machineDll = machineDll;
     std::vector<unsigned char> chunk = machineChunk(machineDll, mapped);
     dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());

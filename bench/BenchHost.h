@@ -13,8 +13,8 @@ public:
     CBenchHost();
 
     // Loads the plug-in DLL, resumes it at 44100 Hz with this block size, and loads the machine
-    // from the deliverable's Gear folder with `mapped` mapping entries (channel 0, a note no
-    // benchmark event plays); false with a reason in lastError().
+    // (none when null) from the deliverable's Gear folder with `mapped` mapping entries
+    // (channel 0, note 127); false when the plug-in or the machine does not load.
     bool start(const char *pluginDll, const char *machineDll, int blockSize, int mapped = 0);
     // The machine DLL the plug-in loaded, once it is loaded.
     HMODULE machineModule() const;

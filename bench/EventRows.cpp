@@ -11,10 +11,10 @@ namespace
 constexpr int kCallsPerMeasurement = 2000;
 constexpr int kBlockSize = 512;
 
-double eventCost(int mapped, int eventsPerBlock, bool &loaded)
+double eventCost(const char *machineDll, int mapped, int eventsPerBlock, bool &loaded)
 {
     CBenchHost host;
-    loaded = host.start("OrvaleVst.dll", "BenchGenMap.dll", kBlockSize, mapped);
+    loaded = host.start("OrvaleVst.dll", machineDll, kBlockSize, mapped);
     if (!loaded)
         return 0.0;
     // Note-ons on the mapped channel of a note no entry is mapped to: every entry is looked at.
@@ -37,18 +37,21 @@ double eventCost(int mapped, int eventsPerBlock, bool &loaded)
 
 void printEventRows(FILE *out)
 {
-    for (int mapped : {1, 16, 128})
+    struct
+    {
+        const char *machineDll;
+        int parameters, mapped;
+    } tables[] = {{"BenchGenMono.dll", 1, 1}, {"BenchGenMap.dll", 128, 1}, {"BenchGenMap.dll", 128, 16},
+                  {"BenchGenMap.dll", 128, 128}};
+    for (const auto &table : tables)
         for (int eventsPerBlock : {1, 64})
         {
             bool loaded = false;
-            double cost = eventCost(mapped, eventsPerBlock, loaded);
+            double cost = eventCost(table.machineDll, table.mapped, eventsPerBlock, loaded);
             char operation[128];
-            std::snprintf(operation, sizeof(operation), "processEvents, %d mapped of 128, %d event%s per call",
-                          mapped, eventsPerBlock, eventsPerBlock == 1 ? "" : "s");
-            if (loaded)
-                printCostRow(out, operation, cost, "ns per event");
-            else
-                printCostRow(out, operation, 0.0, "(BenchGenMap.dll would not load)");
+            std::snprintf(operation, sizeof(operation), "processEvents, %d mapped of %d, %d event%s per call",
+                          table.mapped, table.parameters, eventsPerBlock, eventsPerBlock == 1 ? "" : "s");
+            printCostRow(out, operation, cost, loaded ? "ns per event" : "(the machine would not load)");
         }
 }
 

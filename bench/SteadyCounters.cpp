@@ -54,23 +54,32 @@ Counts countReload(CBenchHost &host, const SteadyCase &c, CImportCounter &import
     return {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), 0};
 }
 
-bool countSteadyState(const SteadyCase &c, Counts &counts, Counts &reload, CImportCounter &imports)
+bool countSteadyState(const SteadyCase &c, CBenchHost &host, CImportCounter &imports, Counts &counts)
 {
-    CBenchHost host;
     if (!host.start(c.pluginDll, c.machineDll, kBlockSize, c.mapped))
         return false;
     CHostBuffers buffers(kBlockSize);
     AEffect *effect = host.effect();
     for (int b = 0; b < kWarmUpBlocks; ++b)
         effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
-    if (!imports.hook(host.module()) || !imports.hook(host.machineModule()))
+    if (!imports.hook(host.module()) || (c.machineDll && !imports.hook(host.machineModule())))
         return false;
     imports.reset();
     host.resetHostCalls();
     runSteadyBlocks(host, buffers);
     counts = {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), host.hostCalls()};
-    reload = countReload(host, c, imports);
     return true;
+}
+
+// One row, and the functions called where a count that must be 0 is not; false then.
+bool printSteadyRow(FILE *out, const SteadyCase &c, const Counts &counts, const CImportCounter &imports)
+{
+    std::fprintf(out, "| %s | %ld | %ld | %ld | %ld |\n", c.name, counts.allocations, counts.systemCalls,
+                 counts.dsplibCalls, counts.hostCalls);
+    if (!counts.allocations && !counts.systemCalls)
+        return true;
+    imports.printCalls(out, "    ");
+    return false;
 }
 } // namespace
 
@@ -83,33 +92,39 @@ bool printSteadyCounters(FILE *out)
         {kAudioCases[3].name, kAudioCases[3].pluginDll, kAudioCases[3].machineDll, 0},
         {kAudioCases[4].name, kAudioCases[4].pluginDll, kAudioCases[4].machineDll, 0},
         {"instrument, 128 mapped entries", "OrvaleVst.dll", "BenchGenMap.dll", 128},
+        {"instrument, no machine", "OrvaleVst.dll", nullptr, 0},
+        {"effect, no machine", "MorvaneVst.dll", nullptr, 0},
     };
     std::fprintf(out, "| configuration | heap allocations | system calls | dsplib calls | host calls (timing) |\n");
     std::fprintf(out, "|---|---:|---:|---:|---:|\n");
     bool clean = true;
     Counts reload = {};
+    int reloads = 0;
     for (const SteadyCase &c : cases)
     {
         // The thunks point into the counter: it outlives the plug-in and machine it hooked.
         std::unique_ptr<CImportCounter> imports(new CImportCounter);
+        CBenchHost host;
         Counts counts = {};
-        if (!countSteadyState(c, counts, reload, *imports))
+        if (!countSteadyState(c, host, *imports, counts))
         {
-            std::fprintf(out, "| %s | %s or %s would not load or hook | | | |\n", c.name, c.pluginDll, c.machineDll);
+            std::fprintf(out, "| %s | %s or %s would not load or hook | | | |\n", c.name, c.pluginDll,
+                         c.machineDll ? c.machineDll : "(no machine)");
             clean = false;
             continue;
         }
-        std::fprintf(out, "| %s | %ld | %ld | %ld | %ld |\n", c.name, counts.allocations, counts.systemCalls,
-                     counts.dsplibCalls, counts.hostCalls);
-        if (counts.allocations || counts.systemCalls)
+        clean = printSteadyRow(out, c, counts, *imports) && clean;
+        if (c.machineDll)
         {
-            imports->printCalls(out, "    ");
-            clean = false;
+            Counts one = countReload(host, c, *imports);
+            reload = {reload.allocations + one.allocations, reload.systemCalls + one.systemCalls,
+                      reload.dsplibCalls + one.dsplibCalls, 0};
+            ++reloads;
         }
         std::fflush(out);
     }
-    std::fprintf(out, "\ncounted the same way, one setChunk that reloads the machine: %ld heap allocations, %ld system "
-                      "calls, %ld dsplib calls\n",
-                 reload.allocations, reload.systemCalls, reload.dsplibCalls);
+    std::fprintf(out, "\ncounted the same way, %ld setChunk calls that reload the machine: %ld heap allocations, %ld "
+                      "system calls, %ld dsplib calls\n",
+                 (long)reloads, reload.allocations, reload.systemCalls, reload.dsplibCalls);
     return clean && reload.systemCalls > 0;
 }

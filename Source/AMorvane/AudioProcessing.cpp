@@ -7,8 +7,6 @@
 #include "SampleConversion.h"
 #include "dsplib.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr int kWorkMode = deliverable::kIsInstrument ? WM_WRITE : WM_READWRITE;
@@ -40,9 +38,9 @@ void AMorvane::processWithoutMachine(float **inputs, float **outputs, VstInt32 s
     for (int channel = 0; channel < 2; ++channel)
     {
         if (deliverable::kIsInstrument)
-            std::memset(outputs[channel], 0, sizeof(float) * sampleFrames);
+            clearFrames(outputs[channel], sampleFrames);
         else
-            std::memmove(outputs[channel], inputs[channel], sizeof(float) * sampleFrames);
+            copyFrames(inputs[channel], outputs[channel], sampleFrames);
     }
 }
 

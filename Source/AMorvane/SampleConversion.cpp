@@ -131,3 +131,30 @@ void stereoToBuzz(const float *left, const float *right, float *mono, float *int
         interleaved[2 * i + 1] = right[i] * kHostToBuzz;
     }
 }
+
+void clearFrames(float *output, int frames)
+{
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+        _mm_storeu_ps(output + i, _mm_setzero_ps());
+    for (; i < frames; ++i)
+        output[i] = 0.0f;
+}
+
+// Backwards where the output starts inside the input, as a memmove would.
+void copyFrames(const float *input, float *output, int frames)
+{
+    if (output == input)
+        return;
+    if (output > input && output < input + frames)
+    {
+        for (int i = frames - 1; i >= 0; --i)
+            output[i] = input[i];
+        return;
+    }
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+        _mm_storeu_ps(output + i, _mm_loadu_ps(input + i));
+    for (; i < frames; ++i)
+        output[i] = input[i];
+}

@@ -21,3 +21,8 @@ void scaleToBuzz(const float *input, float *machine, int frames);
 
 // mono[i] and interleaved[2i] from left[i], interleaved[2i + 1] from right[i], in one pass.
 void stereoToBuzz(const float *left, const float *right, float *mono, float *interleaved, int frames);
+
+// The no-machine paths: output[i] = 0.0, and output[i] = input[i] (the same buffer, or buffers
+// that overlap, are fine).
+void clearFrames(float *output, int frames);
+void copyFrames(const float *input, float *output, int frames);

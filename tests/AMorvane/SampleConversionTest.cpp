@@ -188,3 +188,35 @@ TEST(SampleConversion, SilentAccumulationTurnsNegativeZeroPositive)
     }
 }
 
+
+TEST(SampleConversion, ClearingWritesPositiveZeros)
+{
+    RandomSamples random(5);
+    for (int frames : kBlockLengths)
+    {
+        Channel output(random.make(frames + 1), 1);
+        float after = output.data[frames];
+        clearFrames(output.data, frames);
+        for (int i = 0; i < frames; ++i)
+            ASSERT_EQ(bitsOf(output.data[i]), 0u) << "frame " << i << " of " << frames;
+        EXPECT_EQ(bitsOf(output.data[frames]), bitsOf(after)) << "past the block";
+    }
+}
+
+// Hosts may hand the same buffer as input and output; buffers that overlap otherwise copy as
+// memmove copies them.
+TEST(SampleConversion, CopyingMatchesMemmoveAlsoWhereBuffersOverlap)
+{
+    RandomSamples random(6);
+    for (int frames : kBlockLengths)
+        for (int shift : {-5, -1, 0, 1, 5, frames + 3})
+        {
+            std::vector<float> original = random.make(2 * frames + 16);
+            std::vector<float> fast = original, expected = original;
+            int from = 8, to = from + shift < 0 ? 0 : from + shift;
+            copyFrames(fast.data() + from, fast.data() + to, frames);
+            std::memmove(expected.data() + to, expected.data() + from, sizeof(float) * frames);
+            SCOPED_TRACE(testing::Message() << "shift " << shift);
+            expectSameBits(fast.data(), expected.data(), (int)fast.size(), "buffer");
+        }
+}
