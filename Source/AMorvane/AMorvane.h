@@ -101,6 +101,9 @@ public:
 
     // MIDI input; audio thread. Allocates nothing and scans the mapped entries once per event.
     void handleMidiEvent(const VstMidiEvent *event);
+    // The entry whose mapped value a note-on sets, or -1; noteIndex gets the note parameter
+    // that plays otherwise, or stays -1.
+    int findMidiTarget(int channel, int kind, int note, int &noteIndex) const;
     void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
     void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
     void resetInputMap();

@@ -41,18 +41,22 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
     int data1 = (uint8_t)event->midiData[1];
     int data2 = (uint8_t)event->midiData[2];
     int data3 = (uint8_t)event->midiData[3];
-    int count = getNumMachineParameters();
-    if (count > kInputMapSize)
-        count = kInputMapSize;
-    // The scan runs per event on the audio thread: the table is read directly, within count.
-    const CMachineParameter *const *parameters = m_pInfo ? m_pInfo->Parameters : nullptr;
-    if (!parameters)
-        return;
-
-    // One pass: a mapped value anywhere in the table wins over a note parameter; among notes,
-    // the first one mapped to the event's channel plays.
     int noteIndex = kUnmapped;
-    for (int j = 0; j < count; ++j)
+    int valueIndex = findMidiTarget(channel, kind, data1, noteIndex);
+    if (valueIndex != kUnmapped)
+        applyMappedValue(&m_InputMap[valueIndex], valueIndex, data2);
+    else if (noteIndex != kUnmapped)
+        playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
+}
+
+// One pass over the mapped entries: a mapped value anywhere in the table wins over a note
+// parameter; among notes, the first one mapped to the event's channel plays. The table is read
+// directly, within the machine's parameter count: this runs for every event.
+int AMorvane::findMidiTarget(int channel, int kind, int note, int &noteIndex) const
+{
+    int count = getNumMachineParameters() < kInputMapSize ? getNumMachineParameters() : kInputMapSize;
+    const CMachineParameter *const *parameters = m_pInfo ? m_pInfo->Parameters : nullptr;
+    for (int j = 0; parameters && j < count; ++j)
     {
         const InputMapEntry &entry = m_InputMap[j];
         if (entry.nChannel == kUnmapped)
@@ -60,17 +64,13 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
         int type = parameters[j] ? (int)parameters[j]->Type : -1;
         if (isMappableType(type))
         {
-            if (channel == entry.nChannel && data1 == entry.nNote && kind == kNoteOnKind)
-            {
-                applyMappedValue(&entry, j, data2);
-                return;
-            }
+            if (channel == entry.nChannel && note == entry.nNote && kind == kNoteOnKind)
+                return j;
         }
         else if (type == pt_note && channel == entry.nChannel && noteIndex == kUnmapped)
             noteIndex = j;
     }
-    if (noteIndex != kUnmapped)
-        playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
+    return kUnmapped;
 }
 
 void AMorvane::applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity)
