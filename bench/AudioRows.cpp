@@ -26,6 +26,7 @@ struct AudioFigures
 {
     double adapterNs;   // per frame
     double baselineNs;
+    double ratio;       // the median of the ratios of measurements made one after the other
 };
 
 template <class Work>
@@ -55,13 +56,16 @@ bool measure(const AudioCase &c, int blockSize, AudioFigures &figures)
         adapter();
         baseline();
     }
-    std::vector<double> adapterTimes, baselineTimes;
+    // Each ratio is of two measurements moments apart: what else the processor does changes
+    // more slowly, so the ratios scatter less than the times.
+    std::vector<double> adapterTimes, baselineTimes, ratios;
     for (int r = 0; r < kRepetitions; ++r)
     {
         adapterTimes.push_back(timePerFrame(buffers, blockSize, adapter));
         baselineTimes.push_back(timePerFrame(buffers, blockSize, baseline));
+        ratios.push_back(adapterTimes.back() / baselineTimes.back());
     }
-    figures = {medianOf(adapterTimes), medianOf(baselineTimes)};
+    figures = {medianOf(adapterTimes), medianOf(baselineTimes), medianOf(ratios)};
     return true;
 }
 } // namespace
@@ -103,7 +107,7 @@ bool printAudioRows(FILE *out)
                 return false;
             }
             std::fprintf(out, "| %s | %d | %.3f | %.3f | %.2f |\n", c.name, blockSize, figures.adapterNs,
-                         figures.baselineNs, figures.adapterNs / figures.baselineNs);
+                         figures.baselineNs, figures.ratio);
             std::fflush(out);
         }
     return true;

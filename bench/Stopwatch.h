@@ -25,4 +25,4 @@ private:
 double medianOf(std::vector<double> values);
 
 // How often every figure is measured before its median is taken.
-constexpr int kRepetitions = 101;
+constexpr int kRepetitions = 201;

@@ -20,7 +20,8 @@ AMorvane::AMorvane(audioMasterCallback audioMaster)
       m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_szMessage(), m_szDllName(),
       m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_nBlockCapacity(0), m_bAccumulate(false),
       m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
-      m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_MonoBuffer(), m_StereoBuffer()
+      m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_nProcessUsers(0),
+      m_nEventUsers(0), m_MonoBuffer(), m_StereoBuffer()
 {
     setUniqueID(deliverable::kUniqueId);
     isSynth(deliverable::kIsInstrument);

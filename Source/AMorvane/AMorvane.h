@@ -182,8 +182,11 @@ protected:
     PendingRestore m_PendingRestore;
     char *m_pszParameterName;
 
-    // Audio-thread users inside the machine right now; a load waits for 0 before releasing it.
+    // Users inside the machine right now; a load waits for all three to be 0 before releasing
+    // it. The processing calls count themselves apart (MachineUse.h).
     std::atomic<int> m_nMachineUsers;
+    std::atomic<int> m_nProcessUsers;
+    std::atomic<int> m_nEventUsers;
     // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call.
     float m_MonoBuffer[MAX_BUFFER_LENGTH];
     float m_StereoBuffer[2 * MAX_BUFFER_LENGTH];

@@ -22,7 +22,7 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
 {
     refreshTimingIfDue(sampleFrames);
     {
-        CMachineUse use(*this);
+        CMachineUse use(*this, m_nProcessUsers);
         if (use.running())
             processMachine(inputs, outputs, sampleFrames);
         else

@@ -21,7 +21,7 @@ bool isMappableType(int type)
 
 VstInt32 AMorvane::processEvents(VstEvents *events)
 {
-    CMachineUse use(*this);
+    CMachineUse use(*this, m_nEventUsers);
     if (!use.present() || !events)
         return 0;
     for (VstInt32 i = 0; i < events->numEvents; ++i)
