@@ -59,7 +59,8 @@ bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockS
     m_machineDll = machineDll;
     std::vector<unsigned char> chunk = machineChunk(machineDll, mapped);
     dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
-    if (!machineModule())
+    // A loaded machine gives the plug-in its parameters; every bench machine has some.
+    if (!machineModule() || effect()->numParams < 1)
     {
         unload();
         return false;
