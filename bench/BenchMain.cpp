@@ -43,7 +43,9 @@ void printHeader(FILE *out)
     GetSystemTime(&now);
     std::fprintf(out, "Quarnel benchmark, %04d-%02d-%02d %02d:%02d UTC, %s\n", now.wYear, now.wMonth, now.wDay,
                  now.wHour, now.wMinute, processorName().c_str());
-    std::fprintf(out, "medians of %d measurements; 44100 Hz; machines whose work returns at once\n\n", kRepetitions);
+    std::fprintf(out, "medians of %d measurements (%d for the editor and the catalogue); 44100 Hz; machines whose work "
+                      "returns at once\n\n",
+                 kRepetitions, kEditorRepetitions);
 }
 } // namespace
 

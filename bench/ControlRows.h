@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <string>
 
+// Opening the editor and scanning the catalogue take milliseconds: fewer measurements.
+constexpr int kEditorRepetitions = 11;
+
 void printEventRows(FILE *out);
 void printParameterRows(FILE *out);
 void printChunkRows(FILE *out);

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr int kEditorRepetitions = 11;
 
 void printEditorOpen(FILE *out)
 {
@@ -20,6 +19,7 @@ void printEditorOpen(FILE *out)
         return;
     }
     std::vector<double> costs;
+    size_t listed = 0;
     for (int r = 0; r < kEditorRepetitions; ++r)
     {
         CEditorWindow window(host);
@@ -34,9 +34,12 @@ void printEditorOpen(FILE *out)
             return;
         }
         costs.push_back(elapsed);
+        listed = window.machineNames().size();
         window.close();
     }
-    printCostRow(out, "editor open, machine loaded", medianOf(costs) / 1e6, "ms per call");
+    char operation[96];
+    std::snprintf(operation, sizeof(operation), "editor open, machine loaded, %u machines in its list", (unsigned)listed);
+    printCostRow(out, operation, medianOf(costs) / 1e6, "ms per call");
 }
 
 void printCatalogueScan(FILE *out, const std::string &buzzDirectory)
