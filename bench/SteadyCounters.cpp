@@ -26,11 +26,12 @@ struct Counts
     long allocations, systemCalls, dsplibCalls, hostCalls;
 };
 
-// Per block: a note-on that sets a mapped parameter (where there are mappings), a note-off,
-// then processReplacing and process.
+// Per block: a note-on that sets a mapped parameter (where there are mappings), a note-on and
+// a note-off that play a note parameter (where one is mapped), then processReplacing and
+// process.
 void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
 {
-    std::vector<HostEvent> events = {noteOn(0, 0, 127, 100), noteOff(16, 0, 127)};
+    std::vector<HostEvent> events = {noteOn(0, 0, 127, 100), noteOn(8, 0, 60, 100), noteOff(16, 0, 60)};
     CEventBlock block;
     block.assign(events.data(), events.size(), 0);
     AEffect *effect = host.effect();
@@ -92,6 +93,9 @@ bool printSteadyCounters(FILE *out)
         {kAudioCases[3].name, kAudioCases[3].pluginDll, kAudioCases[3].machineDll, 0},
         {kAudioCases[4].name, kAudioCases[4].pluginDll, kAudioCases[4].machineDll, 0},
         {"instrument, 128 mapped entries", "OrvaleVst.dll", "BenchGenMap.dll", 128},
+        // The value and the note parameter both mapped on channel 0.
+        {"instrument, notes played", "OrvaleVst.dll", "BenchGenNote.dll", 2},
+        {"effect, notes played", "MorvaneVst.dll", "BenchEffNote.dll", 2},
         {"instrument, no machine", "OrvaleVst.dll", nullptr, 0},
         {"effect, no machine", "MorvaneVst.dll", nullptr, 0},
     };
