@@ -66,8 +66,8 @@ int main()
     printParameterRows(stdout);
     printChunkRows(stdout);
     printEditorRows(stdout, buzz);
-    std::printf("\nsteady state: %d blocks of 512 frames, each processEvents (3 events), processReplacing and "
-                "process; calls through the import tables of the plug-in and the machine\n\n",
+    std::printf("\nsteady state: %d blocks of 512 frames, each processEvents (3 events), setParameter, "
+                "processReplacing and process; calls through the import tables of the plug-in and the machine\n\n",
                 kSteadyBlocks);
     bool clean = printSteadyCounters(stdout);
     return loaded && clean ? 0 : 1;

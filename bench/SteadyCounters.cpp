@@ -27,8 +27,8 @@ struct Counts
 };
 
 // Per block: a note-on that sets a mapped parameter (where there are mappings), a note-on and
-// a note-off that play a note parameter (where one is mapped), then processReplacing and
-// process.
+// a note-off that play a note parameter (where one is mapped), an automated parameter, then
+// processReplacing and process.
 void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
 {
     std::vector<HostEvent> events = {noteOn(0, 0, 127, 100), noteOn(8, 0, 60, 100), noteOff(16, 0, 60)};
@@ -38,6 +38,7 @@ void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
     for (int b = 0; b < kSteadyBlocks; ++b)
     {
         host.dispatch(effProcessEvents, 0, 0, block.events());
+        effect->setParameter(effect, 0, (float)(b % 100) / 100.0f);
         effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
         effect->process(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
         // The effect's downmix grows the left input; start every block from the same signal.
