@@ -58,16 +58,20 @@ int AMorvane::findMidiTarget(int channel, int kind, int note, int &noteIndex) co
     const CMachineParameter *const *parameters = m_pInfo ? m_pInfo->Parameters : nullptr;
     for (int j = 0; parameters && j < count; ++j)
     {
+        // Unmapped entries and those of other channels can be neither: one compare each.
         const InputMapEntry &entry = m_InputMap[j];
-        if (entry.nChannel == kUnmapped)
+        if (entry.nChannel != channel)
+            continue;
+        bool setsValue = kind == kNoteOnKind && note == entry.nNote;
+        if (!setsValue && noteIndex != kUnmapped)
             continue;
         int type = parameters[j] ? (int)parameters[j]->Type : -1;
         if (isMappableType(type))
         {
-            if (channel == entry.nChannel && note == entry.nNote && kind == kNoteOnKind)
+            if (setsValue)
                 return j;
         }
-        else if (type == pt_note && channel == entry.nChannel && noteIndex == kUnmapped)
+        else if (type == pt_note && noteIndex == kUnmapped)
             noteIndex = j;
     }
     return kUnmapped;
