@@ -5,7 +5,6 @@
 #include "Stopwatch.h"
 #include "dsplib.h"
 
-#include <random>
 
 const AudioCase kAudioCases[5] = {
     {"instrument mono", "OrvaleVst.dll", "BenchGenMono.dll", Configuration::InstrumentMono},
@@ -61,6 +60,7 @@ bool measure(const AudioCase &c, int blockSize, AudioFigures &figures)
     std::vector<double> adapterTimes, baselineTimes, ratios;
     for (int r = 0; r < kRepetitions; ++r)
     {
+        buffers.place(r);
         adapterTimes.push_back(timePerFrame(buffers, blockSize, adapter));
         baselineTimes.push_back(timePerFrame(buffers, blockSize, baseline));
         ratios.push_back(adapterTimes.back() / baselineTimes.back());
@@ -69,28 +69,6 @@ bool measure(const AudioCase &c, int blockSize, AudioFigures &figures)
     return true;
 }
 } // namespace
-
-CHostBuffers::CHostBuffers(int frames)
-{
-    std::mt19937 engine(frames);
-    std::uniform_real_distribution<float> signal(-1.0f, 1.0f);
-    for (int channel = 0; channel < 2; ++channel)
-    {
-        m_original[channel].resize(frames);
-        for (float &sample : m_original[channel])
-            sample = signal(engine);
-        m_input[channel] = m_original[channel];
-        m_output[channel].assign(frames, 0.0f);
-        m_inputs[channel] = m_input[channel].data();
-        m_outputs[channel] = m_output[channel].data();
-    }
-}
-
-void CHostBuffers::restoreInputs()
-{
-    for (int channel = 0; channel < 2; ++channel)
-        std::copy(m_original[channel].begin(), m_original[channel].end(), m_input[channel].begin());
-}
 
 bool printAudioRows(FILE *out)
 {

@@ -13,7 +13,8 @@ enum class Configuration
     EffectMdkStereo,    // stereo work without the downmix
 };
 
-struct BaselineScratch
+// 16-byte aligned, as the adapter's own work buffers are.
+struct alignas(16) BaselineScratch
 {
     float mono[256];
     float interleaved[512];

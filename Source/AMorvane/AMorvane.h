@@ -187,9 +187,13 @@ protected:
     std::atomic<int> m_nMachineUsers;
     std::atomic<int> m_nProcessUsers;
     std::atomic<int> m_nEventUsers;
-    // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call.
-    float m_MonoBuffer[MAX_BUFFER_LENGTH];
-    float m_StereoBuffer[2 * MAX_BUFFER_LENGTH];
+    // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call. They start
+    // on a 16-byte boundary inside storage with room to spare: the heap gives 32-bit objects
+    // 8-byte alignment only, and vector stores that straddle cache lines cost a third more.
+    float m_MonoStorage[MAX_BUFFER_LENGTH + 4];
+    float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4];
+    float *m_MonoBuffer;
+    float *m_StereoBuffer;
 };
 
 // The plug-in's entry: checks the host's version and creates one instance.
