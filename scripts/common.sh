@@ -37,6 +37,12 @@ write_test_settings() {
   printf '[Quarnel]\r\nBuzzPath=C:\\quarnel-test-buzz\r\n' >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
 }
 
+# Our settings file in the prefix's Windows directory, naming a Buzz directory of this machine.
+write_buzz_settings() {
+  printf '[Quarnel]\r\nBuzzPath=%s\r\n' "$(winepath -w "$1" 2>/dev/null)" \
+    >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
+}
+
 # Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
 start_display() {
   local n=90

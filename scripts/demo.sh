@@ -15,8 +15,7 @@ make_demo_buzz() {
   mkdir -p "$DEMO_BUZZ/Gear/Generators" "$DEMO_BUZZ/Gear/Effects"
   cp "$BIN/DemoSynth.dll" "$DEMO_BUZZ/Gear/Generators/"
   cp "$BIN/DemoDelay.dll" "$DEMO_BUZZ/Gear/Effects/"
-  printf '[Quarnel]\r\nBuzzPath=%s\r\n' "$(winepath -w "$DEMO_BUZZ" 2>/dev/null)" \
-    >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
+  write_buzz_settings "$DEMO_BUZZ"
 }
 
 # demo/tune.notes as an --events list on MIDI channel 1; each note ends a little early, so that

@@ -13,6 +13,12 @@ constexpr unsigned kProgramNameBytes = kVstMaxProgNameLen + 1;
 constexpr unsigned kVstNameBytes = 25;
 constexpr const char *kNoProgramName = "(None)";
 constexpr VstInt32 kTickRequest = 100;
+
+// The first 16-byte boundary in storage that has 3 floats to spare.
+float *alignedFloats(float *storage)
+{
+    return reinterpret_cast<float *>((reinterpret_cast<uintptr_t>(storage) + 15) & ~(uintptr_t)15);
+}
 } // namespace
 
 AMorvane::AMorvane(audioMasterCallback audioMaster)
@@ -20,7 +26,9 @@ AMorvane::AMorvane(audioMasterCallback audioMaster)
       m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_szMessage(), m_szDllName(),
       m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_nBlockCapacity(0), m_bAccumulate(false),
       m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
-      m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_MonoBuffer(), m_StereoBuffer()
+      m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_nProcessUsers(0),
+      m_nEventUsers(0), m_MonoStorage(), m_StereoStorage(),
+      m_MonoBuffer(alignedFloats(m_MonoStorage)), m_StereoBuffer(alignedFloats(m_StereoStorage))
 {
     setUniqueID(deliverable::kUniqueId);
     isSynth(deliverable::kIsInstrument);

@@ -99,8 +99,11 @@ public:
     void clearParametersAfterTick();
     bool getParameterDataSizes(int &globalBytes, int &trackBytes) const;
 
-    // MIDI input; audio thread. Allocates nothing and scans the table at most twice.
+    // MIDI input; audio thread. Allocates nothing and scans the mapped entries once per event.
     void handleMidiEvent(const VstMidiEvent *event);
+    // The entry whose mapped value a note-on sets, or -1; noteIndex gets the note parameter
+    // that plays otherwise, or stays -1.
+    int findMidiTarget(int channel, int kind, int note, int &noteIndex) const;
     void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
     void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
     void resetInputMap();
@@ -129,7 +132,14 @@ protected:
     bool waitUntilMachineIsIdle();
     bool failLoad();
     bool bindNewMachine();
-    void refreshTimingIfDue(VstInt32 sampleFrames);
+    // Audio thread: one addition and one comparison per call, and at most one refresh.
+    void refreshTimingIfDue(VstInt32 sampleFrames)
+    {
+        m_nTimingSamples += sampleFrames;
+        if (m_nTimingSamples >= m_MasterInfo.SamplesPerSec)
+            refreshTiming();
+    }
+    void refreshTiming();
     void processWithoutMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
     void processMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
     void runMonoSlice(float **inputs, float **outputs, int offset, int frames);
@@ -172,11 +182,18 @@ protected:
     PendingRestore m_PendingRestore;
     char *m_pszParameterName;
 
-    // Audio-thread users inside the machine right now; a load waits for 0 before releasing it.
+    // Users inside the machine right now; a load waits for all three to be 0 before releasing
+    // it. The processing calls count themselves apart (MachineUse.h).
     std::atomic<int> m_nMachineUsers;
-    // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call.
-    float m_MonoBuffer[MAX_BUFFER_LENGTH];
-    float m_StereoBuffer[2 * MAX_BUFFER_LENGTH];
+    std::atomic<int> m_nProcessUsers;
+    std::atomic<int> m_nEventUsers;
+    // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call. They start
+    // on a 16-byte boundary inside storage with room to spare: the heap gives 32-bit objects
+    // 8-byte alignment only, and vector stores that straddle cache lines cost a third more.
+    float m_MonoStorage[MAX_BUFFER_LENGTH + 4];
+    float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4];
+    float *m_MonoBuffer;
+    float *m_StereoBuffer;
 };
 
 // The plug-in's entry: checks the host's version and creates one instance.

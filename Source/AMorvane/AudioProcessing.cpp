@@ -7,8 +7,6 @@
 #include "SampleConversion.h"
 #include "dsplib.h"
 
-#include <cstring>
-
 namespace
 {
 constexpr int kWorkMode = deliverable::kIsInstrument ? WM_WRITE : WM_READWRITE;
@@ -24,7 +22,7 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
 {
     refreshTimingIfDue(sampleFrames);
     {
-        CMachineUse use(*this);
+        CMachineUse use(*this, m_nProcessUsers);
         if (use.running())
             processMachine(inputs, outputs, sampleFrames);
         else
@@ -40,9 +38,9 @@ void AMorvane::processWithoutMachine(float **inputs, float **outputs, VstInt32 s
     for (int channel = 0; channel < 2; ++channel)
     {
         if (deliverable::kIsInstrument)
-            std::memset(outputs[channel], 0, sizeof(float) * sampleFrames);
+            clearFrames(outputs[channel], sampleFrames);
         else
-            std::memmove(outputs[channel], inputs[channel], sizeof(float) * sampleFrames);
+            copyFrames(inputs[channel], outputs[channel], sampleFrames);
     }
 }
 
@@ -79,18 +77,14 @@ void AMorvane::runMonoSlice(float **inputs, float **outputs, int offset, int fra
     if (!deliverable::kIsInstrument)
         scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
     bool ok = m_pInterface->Work(m_MonoBuffer, frames, kWorkMode);
-    writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, frames, m_bAccumulate);
     // The right channel copies the left, also when accumulating.
-    std::memcpy(outputs[1] + offset, outputs[0] + offset, sizeof(float) * frames);
+    writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
 void AMorvane::runStereoSlice(float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument)
-    {
-        scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
-        interleaveToBuzz(inputs[0] + offset, inputs[1] + offset, m_StereoBuffer, frames);
-    }
+        stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     bool ok = m_pInterface->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
     writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

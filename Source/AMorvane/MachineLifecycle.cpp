@@ -16,7 +16,7 @@ Proc lookUp(HMODULE module, const char *name)
 bool AMorvane::waitUntilMachineIsIdle()
 {
     DWORD start = GetTickCount();
-    while (m_nMachineUsers.load() != 0)
+    while (m_nMachineUsers.load() != 0 || m_nProcessUsers.load() != 0 || m_nEventUsers.load() != 0)
     {
         if (GetTickCount() - start > kMachineLeaveTimeoutMs)
             return false;

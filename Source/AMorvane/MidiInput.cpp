@@ -21,7 +21,7 @@ bool isMappableType(int type)
 
 VstInt32 AMorvane::processEvents(VstEvents *events)
 {
-    CMachineUse use(*this);
+    CMachineUse use(*this, m_nEventUsers);
     if (!use.present() || !events)
         return 0;
     for (VstInt32 i = 0; i < events->numEvents; ++i)
@@ -41,31 +41,40 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
     int data1 = (uint8_t)event->midiData[1];
     int data2 = (uint8_t)event->midiData[2];
     int data3 = (uint8_t)event->midiData[3];
-    int count = getNumMachineParameters();
-    if (count > kInputMapSize)
-        count = kInputMapSize;
+    int noteIndex = kUnmapped;
+    int valueIndex = findMidiTarget(channel, kind, data1, noteIndex);
+    if (valueIndex != kUnmapped)
+        applyMappedValue(&m_InputMap[valueIndex], valueIndex, data2);
+    else if (noteIndex != kUnmapped)
+        playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
+}
 
-    for (int j = 0; j < count; ++j)
+// One pass over the mapped entries: a mapped value anywhere in the table wins over a note
+// parameter; among notes, the first one mapped to the event's channel plays. The table is read
+// directly, within the machine's parameter count: this runs for every event.
+int AMorvane::findMidiTarget(int channel, int kind, int note, int &noteIndex) const
+{
+    int count = getNumMachineParameters() < kInputMapSize ? getNumMachineParameters() : kInputMapSize;
+    const CMachineParameter *const *parameters = m_pInfo ? m_pInfo->Parameters : nullptr;
+    for (int j = 0; parameters && j < count; ++j)
     {
+        // Unmapped entries and those of other channels can be neither: one compare each.
         const InputMapEntry &entry = m_InputMap[j];
-        if (entry.nChannel == kUnmapped || !isMappableType(getParameterType(j)))
+        if (entry.nChannel != channel)
             continue;
-        if (channel == entry.nChannel && data1 == entry.nNote && kind == kNoteOnKind)
-        {
-            applyMappedValue(&entry, j, data2);
-            return;
-        }
-    }
-    for (int j = 0; j < count; ++j)
-    {
-        if (m_InputMap[j].nChannel == kUnmapped || getParameterType(j) != pt_note)
+        bool setsValue = kind == kNoteOnKind && note == entry.nNote;
+        if (!setsValue && noteIndex != kUnmapped)
             continue;
-        if (channel == m_InputMap[j].nChannel)
+        int type = parameters[j] ? (int)parameters[j]->Type : -1;
+        if (isMappableType(type))
         {
-            playNote(getParameterText(j, true), channel, kind, data1, data2, data3);
-            return;
+            if (setsValue)
+                return j;
         }
+        else if (type == pt_note && noteIndex == kUnmapped)
+            noteIndex = j;
     }
+    return kUnmapped;
 }
 
 void AMorvane::applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity)

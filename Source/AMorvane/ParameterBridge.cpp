@@ -31,6 +31,15 @@ const char *nameOf(const CMachineParameter *parameter)
 {
     return (parameter && parameter->Name) ? parameter->Name : "";
 }
+
+// Every note event looks its parameter up by name on the audio thread: a loop of ours, not the
+// C runtime's strcmp, a call into a system DLL.
+bool sameName(const char *a, const char *b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
 } // namespace
 
 const CMachineParameter *AMorvane::parameterAt(int index) const
@@ -184,7 +193,7 @@ int AMorvane::findParameterIndex(const char *name) const
     if (!name)
         return -1;
     for (int i = 0; i < getNumMachineParameters(); ++i)
-        if (parameterAt(i) && std::strcmp(nameOf(parameterAt(i)), name) == 0)
+        if (parameterAt(i) && sameName(nameOf(parameterAt(i)), name))
             return i;
     return -1;
 }

@@ -1,44 +1,28 @@
 // Conversions between the host's samples (about ±1.0) and Buzz's (about ±32767).
-// Audio thread; plain loops over caller-owned buffers.
+// Audio thread; loops over caller-owned buffers that allocate nothing and call nothing. Each
+// sample gets exactly the single-precision operations of the scalar rule beside it, only four
+// at a time, so results are the same bits whatever the block length.
 #pragma once
 
 // The single-precision float nearest to 1/32767 (bit pattern 0x38000100).
 constexpr float kBuzzToHost = 1.0f / 32767.0f;
 constexpr float kHostToBuzz = 32767.0f;
 
-// A silent machine's result counts as 0.0 whatever its buffer holds.
-inline void writeResult(float *output, float result, bool accumulate)
-{
-    *output = accumulate ? result + *output : result;
-}
+// left[i] = right[i] = r, r = machine[i] * kBuzzToHost (0.0 when !ok), plus left[i] first when
+// accumulating: the right channel is a copy of the finished left one.
+void writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
 
-inline void writeMonoResult(const float *machine, bool ok, float *output, int frames, bool accumulate)
-{
-    for (int i = 0; i < frames; ++i)
-        writeResult(&output[i], ok ? machine[i] * kBuzzToHost : 0.0f, accumulate);
-}
+// left[i] from interleaved[2i], right[i] from interleaved[2i + 1], by the same rule.
+void writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames,
+                       bool accumulate);
 
-inline void writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames,
-                              bool accumulate)
-{
-    for (int i = 0; i < frames; ++i)
-    {
-        writeResult(&left[i], ok ? interleaved[2 * i] * kBuzzToHost : 0.0f, accumulate);
-        writeResult(&right[i], ok ? interleaved[2 * i + 1] * kBuzzToHost : 0.0f, accumulate);
-    }
-}
+// machine[i] = input[i] * kHostToBuzz.
+void scaleToBuzz(const float *input, float *machine, int frames);
 
-inline void scaleToBuzz(const float *input, float *machine, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        machine[i] = input[i] * kHostToBuzz;
-}
+// mono[i] and interleaved[2i] from left[i], interleaved[2i + 1] from right[i], in one pass.
+void stereoToBuzz(const float *left, const float *right, float *mono, float *interleaved, int frames);
 
-inline void interleaveToBuzz(const float *left, const float *right, float *interleaved, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-    {
-        interleaved[2 * i] = left[i] * kHostToBuzz;
-        interleaved[2 * i + 1] = right[i] * kHostToBuzz;
-    }
-}
+// The no-machine paths: output[i] = 0.0, and output[i] = input[i] (the same buffer, or buffers
+// that overlap, are fine).
+void clearFrames(float *output, int frames);
+void copyFrames(const float *input, float *output, int frames);

@@ -30,12 +30,9 @@ void AMorvane::updateTiming()
     m_bTempoAssumed = result.tempoAssumed;
 }
 
-// Audio thread: one comparison per call, and at most one refresh.
-void AMorvane::refreshTimingIfDue(VstInt32 sampleFrames)
+// The remainder carries over to the next second.
+void AMorvane::refreshTiming()
 {
-    m_nTimingSamples += sampleFrames;
-    if (m_nTimingSamples < m_MasterInfo.SamplesPerSec)
-        return;
     m_nTimingSamples -= m_MasterInfo.SamplesPerSec;
     updateTiming();
 }

@@ -114,6 +114,13 @@ const AudioCase kAudioCases[] = {
     {"MdkStereo", Shape::MdkStereo, true, false, 200},
     {"LongBlockInSlices", Shape::Mono, false, false, 1000},
     {"LongStereoBlockInSlices", Shape::Stereo, true, true, 4099},
+    // Lengths that leave the vector loops a tail of every size, in one slice and in many.
+    {"MonoOneFrame", Shape::Mono, false, false, 1},
+    {"StereoThreeFramesAccumulating", Shape::Stereo, true, true, 3},
+    {"MonoSeventeenFramesAccumulating", Shape::Mono, false, true, 17},
+    {"MdkStereoSeventeenFrames", Shape::MdkStereo, true, false, 17},
+    {"Mono4095FramesAccumulating", Shape::Mono, false, true, 4095},
+    {"Stereo4095Frames", Shape::Stereo, true, false, 4095},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AudioTable, ::testing::ValuesIn(kAudioCases),

@@ -126,6 +126,19 @@ TEST_F(MidiInput, MappedNoteOnDoesNotAlsoPlayTheNote)
     EXPECT_EQ(value(kNote), noteValueFromMidi(37));
 }
 
+// The table is scanned once: a note parameter met first must not play before a mapped value
+// further on has had its turn.
+TEST_F(MidiInput, MappedValueAfterTheNoteParameterStillWins)
+{
+    bindNoteForEffect();
+    map(kAccent, 0, 36, false);
+    instance.plugin->writeParameterValue(kNote, 0x33, false);
+    send({{0x90, 36, 77}});
+    EXPECT_EQ(value(kAccent), 77);
+    EXPECT_EQ(value(kNote), 0x33);
+    EXPECT_EQ(ticks(), kInstrument ? 0 : 1);
+}
+
 TEST_F(MidiInput, LowestMappedIndexWins)
 {
     map(kLevel, 0, 36, false);

@@ -1,0 +1,112 @@
+#include "AudioRows.h"
+
+#include "BenchHost.h"
+#include "ControlRows.h"
+#include "Stopwatch.h"
+#include "dsplib.h"
+
+
+const AudioCase kAudioCases[5] = {
+    {"instrument mono", "OrvaleVst.dll", "BenchGenMono.dll", Configuration::InstrumentMono},
+    {"instrument stereo", "OrvaleVst.dll", "BenchGenStereo.dll", Configuration::InstrumentStereo},
+    {"effect mono (downmix)", "MorvaneVst.dll", "BenchEffMono.dll", Configuration::EffectMono},
+    {"effect stereo", "MorvaneVst.dll", "BenchEffStereo.dll", Configuration::EffectStereo},
+    {"MDK stereo effect", "MorvaneVst.dll", "BenchEffMdk.dll", Configuration::EffectMdkStereo},
+};
+const int kBlockSizes[4] = {32, 64, 512, 4096};
+
+namespace
+{
+// Enough frames per measurement that the counter's resolution does not matter.
+constexpr int kFramesPerMeasurement = 32768;
+constexpr int kWarmUpBlocks = 64;
+
+struct AudioFigures
+{
+    double adapterNs;   // per frame
+    double baselineNs;
+    double ratio;       // the median of the ratios of measurements made one after the other
+};
+
+template <class Work>
+double timePerFrame(CHostBuffers &buffers, int blockSize, Work work)
+{
+    int blocks = kFramesPerMeasurement / blockSize;
+    buffers.restoreInputs();
+    CStopwatch watch;
+    for (int b = 0; b < blocks; ++b)
+        work();
+    return watch.elapsedNs() / ((double)blocks * blockSize);
+}
+
+// Adapter and baseline take turns, so that both see the same state of the machine.
+bool measure(const AudioCase &c, int blockSize, AudioFigures &figures)
+{
+    CBenchHost host;
+    if (!host.start(c.pluginDll, c.machineDll, blockSize))
+        return false;
+    AEffect *effect = host.effect();
+    CHostBuffers buffers(blockSize);
+    BaselineScratch scratch = {};
+    auto adapter = [&] { effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), blockSize); };
+    auto baseline = [&] { runBaseline(c.configuration, buffers.inputs(), buffers.outputs(), blockSize, scratch); };
+    for (int b = 0; b < kWarmUpBlocks; ++b)
+    {
+        adapter();
+        baseline();
+    }
+    // Each ratio is of two measurements moments apart: what else the processor does changes
+    // more slowly, so the ratios scatter less than the times.
+    std::vector<double> adapterTimes, baselineTimes, ratios;
+    for (int r = 0; r < kRepetitions; ++r)
+    {
+        buffers.place(r);
+        adapterTimes.push_back(timePerFrame(buffers, blockSize, adapter));
+        baselineTimes.push_back(timePerFrame(buffers, blockSize, baseline));
+        ratios.push_back(adapterTimes.back() / baselineTimes.back());
+    }
+    figures = {medianOf(adapterTimes), medianOf(baselineTimes), medianOf(ratios)};
+    return true;
+}
+} // namespace
+
+bool printAudioRows(FILE *out)
+{
+    std::fprintf(out, "| configuration | block size | adapter ns/frame | baseline ns/frame | ratio |\n");
+    std::fprintf(out, "|---|---:|---:|---:|---:|\n");
+    for (const AudioCase &c : kAudioCases)
+        for (int blockSize : kBlockSizes)
+        {
+            AudioFigures figures;
+            if (!measure(c, blockSize, figures))
+            {
+                std::fprintf(out, "| %s | %d | %s or %s would not load | | |\n", c.name, blockSize, c.pluginDll,
+                             c.machineDll);
+                return false;
+            }
+            std::fprintf(out, "| %s | %d | %.3f | %.3f | %.2f |\n", c.name, blockSize, figures.adapterNs,
+                         figures.baselineNs, figures.ratio);
+            std::fflush(out);
+        }
+    return true;
+}
+
+// The effect's downmix alone: the library's call, which both sides of the effect rows make,
+// against the same arithmetic as a loop of ours.
+void printDownmixRows(FILE *out)
+{
+    const int frames = 512;
+    CHostBuffers buffers(frames);
+    float **inputs = buffers.inputs();
+    std::vector<double> library, loop;
+    for (int r = 0; r < kRepetitions; ++r)
+    {
+        library.push_back(timePerFrame(buffers, frames, [&] {
+            dsplibAddScaled(inputs[0], inputs[1], (unsigned long)frames, 0.5f);
+        }));
+        loop.push_back(timePerFrame(buffers, frames, [&] { downmixLoop(inputs[0], inputs[1], frames); }));
+    }
+    printCostRow(out, "downmix of 512 frames by dsplib's DSP_Add (here the test stand-in)", medianOf(library),
+             "ns per frame");
+    printCostRow(out, "the same downmix as a plain loop of ours", medianOf(loop), "ns per frame");
+}

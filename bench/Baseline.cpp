@@ -1,0 +1,74 @@
+#include "Baseline.h"
+
+#include "dsplib.h"
+
+namespace
+{
+constexpr int kSlice = 256;
+constexpr float kToHost = 1.0f / 32767.0f;
+constexpr float kToBuzz = 32767.0f;
+
+// The machine: called through a pointer the compiler cannot see through, so the scratch
+// buffers are really written before it and read after it.
+bool workAtOnce(float *, int)
+{
+    return true;
+}
+bool (*volatile g_work)(float *, int) = workAtOnce;
+
+void monoSlice(bool effect, const float *input, float *left, float *right, int frames, BaselineScratch &scratch)
+{
+    if (effect)
+        for (int i = 0; i < frames; ++i)
+            scratch.mono[i] = input[i] * kToBuzz;
+    g_work(scratch.mono, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        float value = scratch.mono[i] * kToHost;
+        left[i] = value;
+        right[i] = value;
+    }
+}
+
+void stereoSlice(bool effect, float **inputs, float *left, float *right, int offset, int frames,
+                 BaselineScratch &scratch)
+{
+    if (effect)
+        for (int i = 0; i < frames; ++i)
+        {
+            float l = inputs[0][offset + i] * kToBuzz;
+            scratch.mono[i] = l;
+            scratch.interleaved[2 * i] = l;
+            scratch.interleaved[2 * i + 1] = inputs[1][offset + i] * kToBuzz;
+        }
+    g_work(scratch.interleaved, frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        left[i] = scratch.interleaved[2 * i] * kToHost;
+        right[i] = scratch.interleaved[2 * i + 1] * kToHost;
+    }
+}
+} // namespace
+
+void runBaseline(Configuration configuration, float **inputs, float **outputs, int frames, BaselineScratch &scratch)
+{
+    bool effect = configuration != Configuration::InstrumentMono && configuration != Configuration::InstrumentStereo;
+    bool stereo = configuration != Configuration::InstrumentMono && configuration != Configuration::EffectMono;
+    // The downmix is Buzz's library's work, not the adapter's: both sides make the same call.
+    if (effect && configuration != Configuration::EffectMdkStereo)
+        dsplibAddScaled(inputs[0], inputs[1], (unsigned long)frames, 0.5f);
+    for (int offset = 0; offset < frames; offset += kSlice)
+    {
+        int slice = frames - offset < kSlice ? frames - offset : kSlice;
+        if (stereo)
+            stereoSlice(effect, inputs, outputs[0] + offset, outputs[1] + offset, offset, slice, scratch);
+        else
+            monoSlice(effect, inputs[0] + offset, outputs[0] + offset, outputs[1] + offset, slice, scratch);
+    }
+}
+
+void downmixLoop(float *left, const float *right, int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        left[i] += right[i] * 0.5f;
+}

@@ -1,0 +1,80 @@
+#include "BenchHost.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace
+{
+constexpr int32_t kChunkTag = 12;
+constexpr int kMapEntries = 128;
+constexpr int kEntryBytes = 12;
+// No event of the benchmark plays this note.
+constexpr int32_t kQuietNote = 127;
+
+void appendWord(std::vector<unsigned char> &bytes, int32_t word)
+{
+    unsigned char raw[4];
+    std::memcpy(raw, &word, sizeof(raw));
+    bytes.insert(bytes.end(), raw, raw + 4);
+}
+} // namespace
+
+std::vector<unsigned char> machineChunk(const char *machineDll, int mapped)
+{
+    std::vector<unsigned char> chunk;
+    int32_t nameLength = (int32_t)std::strlen(machineDll) + 1;
+    const int32_t header[] = {kChunkTag, nameLength, 0, 0, 0, kMapEntries * kEntryBytes};
+    for (int32_t word : header)
+        appendWord(chunk, word);
+    chunk.insert(chunk.end(), machineDll, machineDll + nameLength);
+    for (int i = 0; i < kMapEntries; ++i)
+    {
+        appendWord(chunk, i < mapped ? 0 : -1);
+        appendWord(chunk, i < mapped ? kQuietNote : -1);
+        appendWord(chunk, 0);
+    }
+    return chunk;
+}
+
+std::string programFolder()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, sizeof(path));
+    char *slash = std::strrchr(path, '\\');
+    if (slash)
+        slash[1] = 0;
+    return path;
+}
+
+CBenchHost::CBenchHost() : m_nHostCalls(0) {}
+
+bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockSize, int mapped)
+{
+    settings().blockSize = blockSize;
+    if (!load(programFolder() + pluginDll))
+        return false;
+    resume();
+    if (!machineDll)
+        return true;
+    m_machineDll = machineDll;
+    std::vector<unsigned char> chunk = machineChunk(machineDll, mapped);
+    dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
+    // A loaded machine gives the plug-in its parameters; every bench machine has some.
+    if (!machineModule() || effect()->numParams < 1)
+    {
+        unload();
+        return false;
+    }
+    return true;
+}
+
+HMODULE CBenchHost::machineModule() const
+{
+    return m_machineDll.empty() ? nullptr : GetModuleHandleA(m_machineDll.c_str());
+}
+
+VstIntPtr CBenchHost::answerCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
+{
+    ++m_nHostCalls;
+    return CVstHost::answerCallback(opcode, index, value, ptr, opt);
+}

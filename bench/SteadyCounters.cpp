@@ -1,0 +1,135 @@
+#include "SteadyCounters.h"
+
+#include "AudioRows.h"
+#include "BenchHost.h"
+#include "ImportCounter.h"
+
+#include "EventBlock.h"
+
+#include <memory>
+
+namespace
+{
+constexpr int kBlockSize = 512;
+constexpr int kWarmUpBlocks = 100;
+
+struct SteadyCase
+{
+    const char *name;
+    const char *pluginDll;
+    const char *machineDll;
+    int mapped;
+};
+
+struct Counts
+{
+    long allocations, systemCalls, dsplibCalls, hostCalls;
+};
+
+// Per block: a note-on that sets a mapped parameter (where there are mappings), a note-on and
+// a note-off that play a note parameter (where one is mapped), an automated parameter, then
+// processReplacing and process.
+void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
+{
+    std::vector<HostEvent> events = {noteOn(0, 0, 127, 100), noteOn(8, 0, 60, 100), noteOff(16, 0, 60)};
+    CEventBlock block;
+    block.assign(events.data(), events.size(), 0);
+    AEffect *effect = host.effect();
+    for (int b = 0; b < kSteadyBlocks; ++b)
+    {
+        host.dispatch(effProcessEvents, 0, 0, block.events());
+        effect->setParameter(effect, 0, (float)(b % 100) / 100.0f);
+        effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
+        effect->process(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
+        // The effect's downmix grows the left input; start every block from the same signal.
+        buffers.restoreInputs();
+    }
+}
+
+// The same counting around a call that must use the system, a setChunk that reloads the
+// machine: counts of 0 in the steady state mean nothing if this one is not counted.
+Counts countReload(CBenchHost &host, const SteadyCase &c, CImportCounter &imports)
+{
+    std::vector<unsigned char> chunk = machineChunk(c.machineDll, c.mapped);
+    imports.reset();
+    host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
+    return {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), 0};
+}
+
+bool countSteadyState(const SteadyCase &c, CBenchHost &host, CImportCounter &imports, Counts &counts)
+{
+    if (!host.start(c.pluginDll, c.machineDll, kBlockSize, c.mapped))
+        return false;
+    CHostBuffers buffers(kBlockSize);
+    AEffect *effect = host.effect();
+    for (int b = 0; b < kWarmUpBlocks; ++b)
+        effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
+    if (!imports.hook(host.module()) || (c.machineDll && !imports.hook(host.machineModule())))
+        return false;
+    imports.reset();
+    host.resetHostCalls();
+    runSteadyBlocks(host, buffers);
+    counts = {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), host.hostCalls()};
+    return true;
+}
+
+// One row, and the functions called where a count that must be 0 is not; false then.
+bool printSteadyRow(FILE *out, const SteadyCase &c, const Counts &counts, const CImportCounter &imports)
+{
+    std::fprintf(out, "| %s | %ld | %ld | %ld | %ld |\n", c.name, counts.allocations, counts.systemCalls,
+                 counts.dsplibCalls, counts.hostCalls);
+    if (!counts.allocations && !counts.systemCalls)
+        return true;
+    imports.printCalls(out, "    ");
+    return false;
+}
+} // namespace
+
+bool printSteadyCounters(FILE *out)
+{
+    const SteadyCase cases[] = {
+        {kAudioCases[0].name, kAudioCases[0].pluginDll, kAudioCases[0].machineDll, 0},
+        {kAudioCases[1].name, kAudioCases[1].pluginDll, kAudioCases[1].machineDll, 0},
+        {kAudioCases[2].name, kAudioCases[2].pluginDll, kAudioCases[2].machineDll, 0},
+        {kAudioCases[3].name, kAudioCases[3].pluginDll, kAudioCases[3].machineDll, 0},
+        {kAudioCases[4].name, kAudioCases[4].pluginDll, kAudioCases[4].machineDll, 0},
+        {"instrument, 128 mapped entries", "OrvaleVst.dll", "BenchGenMap.dll", 128},
+        // The value and the note parameter both mapped on channel 0.
+        {"instrument, notes played", "OrvaleVst.dll", "BenchGenNote.dll", 2},
+        {"effect, notes played", "MorvaneVst.dll", "BenchEffNote.dll", 2},
+        {"instrument, no machine", "OrvaleVst.dll", nullptr, 0},
+        {"effect, no machine", "MorvaneVst.dll", nullptr, 0},
+    };
+    std::fprintf(out, "| configuration | heap allocations | system calls | dsplib calls | host calls (timing) |\n");
+    std::fprintf(out, "|---|---:|---:|---:|---:|\n");
+    bool clean = true;
+    Counts reload = {};
+    int reloads = 0;
+    for (const SteadyCase &c : cases)
+    {
+        // The thunks point into the counter: it outlives the plug-in and machine it hooked.
+        std::unique_ptr<CImportCounter> imports(new CImportCounter);
+        CBenchHost host;
+        Counts counts = {};
+        if (!countSteadyState(c, host, *imports, counts))
+        {
+            std::fprintf(out, "| %s | %s or %s would not load or hook | | | |\n", c.name, c.pluginDll,
+                         c.machineDll ? c.machineDll : "(no machine)");
+            clean = false;
+            continue;
+        }
+        clean = printSteadyRow(out, c, counts, *imports) && clean;
+        if (c.machineDll)
+        {
+            Counts one = countReload(host, c, *imports);
+            reload = {reload.allocations + one.allocations, reload.systemCalls + one.systemCalls,
+                      reload.dsplibCalls + one.dsplibCalls, 0};
+            ++reloads;
+        }
+        std::fflush(out);
+    }
+    std::fprintf(out, "\ncounted the same way, %ld setChunk calls that reload the machine: %ld heap allocations, %ld "
+                      "system calls, %ld dsplib calls\n",
+                 (long)reloads, reload.allocations, reload.systemCalls, reload.dsplibCalls);
+    return clean && reload.systemCalls > 0;
+}

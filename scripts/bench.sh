@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The benchmark: install what is missing, build, set up a Buzz directory holding the bench
+# machines, then run build/bin/quarnel-bench.exe under Wine and print its table. Not a test:
+# its figures depend on the machine it runs on.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+BENCH_BUZZ="$BUILD/bench-buzz"
+
+# The bench machines in the Gear folders, and our settings file pointing there; the plug-ins
+# reload a machine from there when the benchmark hands them a chunk naming it.
+make_bench_buzz() {
+  rm -rf "$BENCH_BUZZ"
+  mkdir -p "$BENCH_BUZZ/Gear/Generators" "$BENCH_BUZZ/Gear/Effects"
+  cp "$BIN"/BenchGen*.dll "$BENCH_BUZZ/Gear/Generators/"
+  cp "$BIN"/BenchEff*.dll "$BENCH_BUZZ/Gear/Effects/"
+  write_buzz_settings "$BENCH_BUZZ"
+}
+
+"$ROOT/scripts/install-deps.sh"
+configure_and_build >/dev/null
+ensure_wine_prefix
+# The editor row needs a display; without one a virtual display is started.
+[ -n "${DISPLAY:-}" ] || start_display || echo "(using the wineserver already running)"
+make_bench_buzz
+cd "$BIN"
+wine "$BIN/quarnel-bench.exe"
