@@ -1,0 +1,22 @@
+// What the process holds, for tests that prove nothing grows: private memory, kernel handles,
+// and the GDI and USER objects of its windows. Taking the figures may take a second.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct ProcessFigures
+{
+    size_t privateBytes;
+    unsigned long handles;
+    unsigned long gdiObjects;
+    unsigned long userObjects;
+    bool counted;  // the system gave no counts: the objects were counted one by one
+};
+
+ProcessFigures takeProcessFigures();
+std::string describeFigures(const ProcessFigures &figures);
+
+// The full paths of the modules loaded in the process right now.
+std::vector<std::string> loadedModules();
