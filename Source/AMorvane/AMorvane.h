@@ -77,6 +77,8 @@ public:
     int getAttributeDefault(int index) const;
     void executeCommand(int index);
     bool isLoaded() const { return m_bLoaded; }
+    // How long the last release waited for the audio thread to leave the machine.
+    uint32_t getLastLeaveWaitMicroseconds() const { return m_nLastLeaveWaitUs; }
     const char *getDllName() const { return m_szDllName; }
     const CMachineInfo *getMachineInfo() const { return m_pInfo; }
 
@@ -174,6 +176,7 @@ protected:
 
     // Audio-thread users inside the machine right now; a load waits for 0 before releasing it.
     std::atomic<int> m_nMachineUsers;
+    uint32_t m_nLastLeaveWaitUs = 0;
     // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call.
     float m_MonoBuffer[MAX_BUFFER_LENGTH];
     float m_StereoBuffer[2 * MAX_BUFFER_LENGTH];

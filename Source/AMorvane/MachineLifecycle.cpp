@@ -12,17 +12,24 @@ Proc lookUp(HMODULE module, const char *name)
 }
 } // namespace
 
-// The audio thread keeps out once m_bDisabled is set; this waits until it has left.
+// The audio thread keeps out once m_bDisabled is set; this waits until it has left. The
+// length of the wait is kept: it is what a reload costs the user-interface thread.
 bool AMorvane::waitUntilMachineIsIdle()
 {
-    DWORD start = GetTickCount();
-    while (m_nMachineUsers.load() != 0)
+    LARGE_INTEGER start, end, frequency;
+    QueryPerformanceCounter(&start);
+    DWORD startTicks = GetTickCount();
+    bool left = true;
+    while (left && m_nMachineUsers.load() != 0)
     {
-        if (GetTickCount() - start > kMachineLeaveTimeoutMs)
-            return false;
-        Sleep(1);
+        left = GetTickCount() - startTicks <= kMachineLeaveTimeoutMs;
+        if (left)
+            Sleep(1);
     }
-    return true;
+    QueryPerformanceCounter(&end);
+    QueryPerformanceFrequency(&frequency);
+    m_nLastLeaveWaitUs = (uint32_t)((end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart);
+    return left;
 }
 
 // The machine object is never destroyed: it goes with its library.

@@ -6,6 +6,7 @@
 #include "AMorvane.h"
 #include "BuzzInstall.h"
 #include "Deliverable.h"
+#include "HostWindow.h"
 #include "TestPaths.h"
 #include "VstHost.h"
 
@@ -22,18 +23,6 @@ constexpr bool kInstrument = deliverable::kIsInstrument;
 std::string probeMachine(const char *shape);
 std::string paramMachine(const char *shape);
 std::string commandsMachine(const char *shape);
-
-// A top-level window to hold one editor, as a host's plug-in window would.
-class HostWindow
-{
-public:
-    HostWindow();
-    ~HostWindow();
-    HWND handle() const { return m_hWnd; }
-
-private:
-    HWND m_hWnd;
-};
 
 // One plug-in instance with its host window.
 struct EditorInstance
@@ -62,8 +51,6 @@ protected:
     BuzzInstall m_install;
 };
 
-// Handles the message queue until it is empty.
-void pumpMessages();
 // The window's text and class.
 std::string windowText(HWND window);
 std::string className(HWND window);
