@@ -1,6 +1,7 @@
 #include "ChunkFuzzRig.h"
 
 #include "BuzzPath.h"
+#include "CrashReport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +60,7 @@ int spreadValue(int index, int minValue, int maxValue)
 }
 } // namespace
 
-ChunkFuzzRig::ChunkFuzzRig() : m_slot(kLargestChunk), m_buffers(kFramesPerCheck, 0.25f)
+ChunkFuzzRig::ChunkFuzzRig(uint32_t seed) : m_nSeed(seed), m_slot(kLargestChunk), m_buffers(kFramesPerCheck, 0.25f)
 {
     // The fixture machines' own import, found beside the test program like a machine's runtime.
     LoadLibraryA(binaryPath("ProbeLog.dll").c_str());
@@ -158,6 +159,10 @@ bool ChunkFuzzRig::tryChunk(const FuzzChunk &chunk)
         m_instance.host.clearCallbacks();
     AMorvane &plugin = *m_instance.plugin;
     plugin.clearPendingMessage();
+    char context[128];
+    std::snprintf(context, sizeof(context), "restoring chunk %lld (%s, %zu bytes) of the run with seed %u", m_nTried,
+                  chunk.family, chunk.bytes.size(), m_nSeed);
+    CrashReport::describe(context);
     uint8_t *data = m_slot.place(chunk.bytes.data(), chunk.bytes.size());
     if (!data)
         return fail(chunk, "the chunk does not fit the guarded slot");

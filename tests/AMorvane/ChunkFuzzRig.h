@@ -5,6 +5,7 @@
 
 #include "BuzzInstall.h"
 #include "ChunkMutations.h"
+#include "CrashReport.h"
 #include "GuardedBuffer.h"
 #include "ProbeMachines.h"
 #include "ProcessFigures.h"
@@ -23,7 +24,7 @@ struct ValidChunk
 class ChunkFuzzRig
 {
 public:
-    ChunkFuzzRig();
+    explicit ChunkFuzzRig(uint32_t seed);
 
     // Installs the machines and decoys and saves a chunk of each machine with values of its own.
     bool install();
@@ -53,6 +54,8 @@ private:
     bool fail(const FuzzChunk &chunk, const std::string &why);
     bool isInGearFolder(const std::string &path) const;
 
+    uint32_t m_nSeed;
+    CrashReport m_crashReport{"setting up the chunk fuzzer"};
     BuzzInstall m_install;
     InProcessPlugin m_instance;
     GuardedSlot m_slot;

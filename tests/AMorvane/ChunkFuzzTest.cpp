@@ -18,7 +18,7 @@ TEST(ChunkFuzz, EveryChunkRestoresAMachineOrReportsTheError)
     std::fflush(stdout);
     SCOPED_TRACE("seed " + std::to_string(seed));
 
-    ChunkFuzzRig rig;
+    ChunkFuzzRig rig(seed);
     ASSERT_TRUE(rig.install());
     ProcessFigures start = takeProcessFigures();
     ChunkMutations mutations(seed, isLongRun());

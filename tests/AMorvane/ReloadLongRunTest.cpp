@@ -2,6 +2,7 @@
 // at work: audio without pause, MIDI and automation from a second thread, and the editor
 // opened and closed now and then. QUARNEL_LONG_RUN=1 makes it ten thousand.
 #include "BusyHost.h"
+#include "CrashReport.h"
 #include "BuzzInstall.h"
 #include "BuzzPath.h"
 #include "HostWindow.h"
@@ -108,6 +109,7 @@ TEST(ReloadUnderLoad, ThousandsOfReloadsKeepTheHostRunningAndMemoryFlat)
     ASSERT_TRUE(run.install());
     const long long reloads = runLength(1500, 10000);
     ProcessFigures start = takeProcessFigures(), warm = start;
+    CrashReport crashReport("reloading under load");
     BusyHost busy(run.m_instance, kBlockFrames);
     busy.start();
     for (long long i = 0; i < reloads; ++i)

@@ -2,6 +2,7 @@
 // while the editor is opened and closed again and again. Nothing the process holds may grow.
 // QUARNEL_LONG_RUN=1 opens the editor a thousand times.
 #include "BusyHost.h"
+#include "CrashReport.h"
 #include "HostWindow.h"
 #include "ProbeMachines.h"
 #include "ProcessFigures.h"
@@ -29,6 +30,7 @@ TEST_F(Soak, AnHourOfAudioAndManyEditorsLeaveMemoryAndHandlesAsTheyWere)
     ASSERT_NE(window.handle(), nullptr);
     const long long opens = runLength(100, 1000);
     ProcessFigures start = takeProcessFigures(), warm = start;
+    CrashReport crashReport("soaking");
     BusyHost busy(instance, kBlockFrames);
     busy.start();
     long long opened = 0;
