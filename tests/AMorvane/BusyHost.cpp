@@ -48,6 +48,13 @@ double BusyHost::longestBlockMicroseconds() const
     return 1e6 * (double)m_nLongestTicks.load() / (double)frequency.QuadPart;
 }
 
+void BusyHost::expectSoundWork() const
+{
+    EXPECT_EQ(badBlocks(), 0);
+    EXPECT_GT(midiEvents(), 0);
+    EXPECT_GT(automations(), 0);
+}
+
 void BusyHost::waitForBlocks(long long more) const
 {
     long long target = m_nBlocks.load() + more;

@@ -28,6 +28,8 @@ public:
     // The longest processing call (events and audio), in microseconds: the audio thread's
     // longest wait.
     double longestBlockMicroseconds() const;
+    // Test failures unless every block was sound and MIDI and automation went through.
+    void expectSoundWork() const;
     // Waits until the audio thread has finished this many more blocks.
     void waitForBlocks(long long more) const;
 

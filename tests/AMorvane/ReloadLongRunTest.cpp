@@ -142,13 +142,8 @@ TEST(ReloadUnderLoad, ThousandsOfReloadsKeepTheHostRunningAndMemoryFlat)
 
     EXPECT_EQ(figures.failed, 0);
     EXPECT_EQ(figures.timedOut, 0) << "a machine the audio thread never left would stay mapped";
-    EXPECT_EQ(busy.badBlocks(), 0);
     EXPECT_GT(busy.blocks(), reloads);
-    EXPECT_GT(busy.midiEvents(), 0);
-    EXPECT_GT(busy.automations(), 0);
-    EXPECT_LE((long long)end.privateBytes - (long long)warm.privateBytes, kOneMiB);
-    EXPECT_LE(end.handles, warm.handles);
-    EXPECT_LE(end.gdiObjects, warm.gdiObjects);
-    EXPECT_LE(end.userObjects, warm.userObjects);
+    busy.expectSoundWork();
+    expectNoGrowth(warm, end, kOneMiB);
 }
 } // namespace

@@ -60,13 +60,8 @@ TEST_F(Soak, AnHourOfAudioAndManyEditorsLeaveMemoryAndHandlesAsTheyWere)
                 describeFigures(start).c_str(), kWarmUpOpens, describeFigures(warm).c_str(),
                 describeFigures(end).c_str());
     EXPECT_EQ(opened, opens);
-    EXPECT_EQ(busy.badBlocks(), 0);
     EXPECT_TRUE(instance.plugin->isRunning());
-    EXPECT_GT(busy.midiEvents(), 0);
-    EXPECT_GT(busy.automations(), 0);
-    EXPECT_LE((long long)end.privateBytes - (long long)warm.privateBytes, kOneMiB);
-    EXPECT_LE(end.handles, warm.handles);
-    EXPECT_LE(end.gdiObjects, warm.gdiObjects);
-    EXPECT_LE(end.userObjects, warm.userObjects);
+    busy.expectSoundWork();
+    expectNoGrowth(warm, end, kOneMiB);
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
 #include <psapi.h>
 
 #include <cstdio>
@@ -63,6 +64,14 @@ std::string describeFigures(const ProcessFigures &figures)
                   figures.privateBytes / 1024.0, figures.handles, figures.gdiObjects, figures.userObjects,
                   figures.counted ? " (counted slot by slot)" : "");
     return text;
+}
+
+void expectNoGrowth(const ProcessFigures &before, const ProcessFigures &after, size_t allowedBytes)
+{
+    EXPECT_LE((long long)after.privateBytes - (long long)before.privateBytes, (long long)allowedBytes);
+    EXPECT_LE(after.handles, before.handles);
+    EXPECT_LE(after.gdiObjects, before.gdiObjects);
+    EXPECT_LE(after.userObjects, before.userObjects);
 }
 
 std::vector<std::string> loadedModules()

@@ -17,6 +17,8 @@ struct ProcessFigures
 
 ProcessFigures takeProcessFigures();
 std::string describeFigures(const ProcessFigures &figures);
+// A test failure for each figure that grew from `before` to `after`; memory may grow a little.
+void expectNoGrowth(const ProcessFigures &before, const ProcessFigures &after, size_t allowedBytes);
 
 // The full paths of the modules loaded in the process right now.
 std::vector<std::string> loadedModules();
