@@ -12,24 +12,32 @@ Proc lookUp(HMODULE module, const char *name)
 }
 } // namespace
 
-// The audio thread keeps out once m_bDisabled is set; this waits until it has left. The
-// length of the wait is kept: it is what a reload costs the user-interface thread.
+// The audio thread keeps out once m_bDisabled is set; this waits until it has left, which takes
+// the rest of one processing call at most. It yields before it sleeps: Sleep(1) can last a whole
+// timer period (15.6 ms on Windows), longer than a short block. The wait is kept: it is what a
+// reload costs the user-interface thread.
 bool AMorvane::waitUntilMachineIsIdle()
 {
-    LARGE_INTEGER start, end, frequency;
-    QueryPerformanceCounter(&start);
-    DWORD startTicks = GetTickCount();
-    bool left = true;
-    while (left && m_nMachineUsers.load() != 0)
-    {
-        left = GetTickCount() - startTicks <= kMachineLeaveTimeoutMs;
-        if (left)
-            Sleep(1);
-    }
-    QueryPerformanceCounter(&end);
+    LARGE_INTEGER frequency, start, now;
     QueryPerformanceFrequency(&frequency);
-    m_nLastLeaveWaitUs = (uint32_t)((end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart);
-    return left;
+    QueryPerformanceCounter(&start);
+    const LONGLONG yieldTicks = frequency.QuadPart / 500;  // 2 ms
+    const LONGLONG timeoutTicks = frequency.QuadPart * kMachineLeaveTimeoutMs / 1000;
+    LONGLONG waited = 0;
+    // Seen at 0 once is enough: a user arriving later finds the machine disabled and keeps out.
+    bool idle = m_nMachineUsers.load() == 0;
+    while (!idle && waited <= timeoutTicks)
+    {
+        if (waited < yieldTicks)
+            SwitchToThread();
+        else
+            Sleep(1);
+        idle = m_nMachineUsers.load() == 0;
+        QueryPerformanceCounter(&now);
+        waited = now.QuadPart - start.QuadPart;
+    }
+    m_nLastLeaveWaitUs = (uint32_t)(waited * 1000000 / frequency.QuadPart);
+    return idle;
 }
 
 // The machine object is never destroyed: it goes with its library.

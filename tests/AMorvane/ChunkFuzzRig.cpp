@@ -171,7 +171,7 @@ bool ChunkFuzzRig::tryChunk(const FuzzChunk &chunk)
     if (chunk.byteSize <= 0)
     {
         ++m_nRefused;
-        ok = answer == 0 && plugin.getPendingMessage()[0] == 0 ? true : fail(chunk, "a chunk without bytes is not refused");
+        ok = (answer == 0 && plugin.getPendingMessage()[0] == 0) || fail(chunk, "a chunk without bytes is not refused");
     }
     else if (answer != chunk.byteSize)
         ok = fail(chunk, "setChunk answered " + std::to_string(answer));

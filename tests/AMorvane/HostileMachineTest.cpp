@@ -117,7 +117,8 @@ protected:
         int globalBytes, trackBytes;
         instance.plugin->getParameterDataSizes(globalBytes, trackBytes);
         int mapped = test.parameters < kInputMapSize ? test.parameters : kInputMapSize;
-        ASSERT_EQ(size, (VstIntPtr)(24 + name.size() + 1 + globalBytes + trackBytes + 4 * test.attributes + 12 * mapped));
+        size_t areas = globalBytes + trackBytes + 4 * test.attributes + 12 * mapped;
+        ASSERT_EQ(size, (VstIntPtr)(24 + name.size() + 1 + areas));
         GuardedBuffer chunk(std::vector<uint8_t>(static_cast<uint8_t *>(data), static_cast<uint8_t *>(data) + size));
         InProcessPlugin restored;
         restored.host.dispatch(effSetChunk, 0, size, chunk.data());

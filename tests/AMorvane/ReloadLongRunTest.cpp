@@ -87,6 +87,20 @@ public:
         pumpMessages(kMessagesPerPump);
     }
 
+    // The machines' libraries still mapped, but for the one loaded now: each release freed its
+    // library, or a reference stayed behind.
+    int librariesLeftMapped() const
+    {
+        int mapped = 0;
+        for (Shape shape : kShapes)
+        {
+            std::string name = probeDllName(shape);
+            if (name != m_instance.plugin->getDllName())
+                mapped += GetModuleHandleA((gearFolder() + name).c_str()) ? 1 : 0;
+        }
+        return mapped;
+    }
+
     InProcessPlugin m_instance;
     ReloadFigures m_figures;
 
@@ -142,6 +156,7 @@ TEST(ReloadUnderLoad, ThousandsOfReloadsKeepTheHostRunningAndMemoryFlat)
 
     EXPECT_EQ(figures.failed, 0);
     EXPECT_EQ(figures.timedOut, 0) << "a machine the audio thread never left would stay mapped";
+    EXPECT_EQ(run.librariesLeftMapped(), 0);
     EXPECT_GT(busy.blocks(), reloads);
     busy.expectSoundWork();
     expectNoGrowth(warm, end, kOneMiB);
