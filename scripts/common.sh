@@ -63,3 +63,13 @@ stop_display() {
   wineserver -k 2>/dev/null || true
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
+
+# What every run of the test programs needs: the packages, a build, the prefix, the settings
+# file and a display.
+prepare_test_run() {
+  "$ROOT/scripts/install-deps.sh"
+  configure_and_build
+  ensure_wine_prefix
+  write_test_settings
+  start_display
+}

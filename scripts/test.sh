@@ -3,11 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-"$ROOT/scripts/install-deps.sh"
-configure_and_build
-ensure_wine_prefix
-write_test_settings
-start_display
+prepare_test_run
 
 cd "$BUILD"
 ctest --output-on-failure -j 4 "$@"

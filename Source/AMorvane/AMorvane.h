@@ -77,6 +77,8 @@ public:
     int getAttributeDefault(int index) const;
     void executeCommand(int index);
     bool isLoaded() const { return m_bLoaded; }
+    // How long the last release waited for the audio thread to leave the machine.
+    uint32_t getLastLeaveWaitMicroseconds() const { return m_nLastLeaveWaitUs; }
     const char *getDllName() const { return m_szDllName; }
     const CMachineInfo *getMachineInfo() const { return m_pInfo; }
 
@@ -130,6 +132,10 @@ protected:
 
     void releaseMachineLibrary();
     bool waitUntilMachineIsIdle();
+    bool hasNoMachineUsers() const
+    {
+        return m_nMachineUsers.load() == 0 && m_nProcessUsers.load() == 0 && m_nEventUsers.load() == 0;
+    }
     bool failLoad();
     bool bindNewMachine();
     // Audio thread: one addition and one comparison per call, and at most one refresh.
@@ -187,6 +193,7 @@ protected:
     std::atomic<int> m_nMachineUsers;
     std::atomic<int> m_nProcessUsers;
     std::atomic<int> m_nEventUsers;
+    uint32_t m_nLastLeaveWaitUs = 0;
     // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call. They start
     // on a 16-byte boundary inside storage with room to spare: the heap gives 32-bit objects
     // 8-byte alignment only, and vector stores that straddle cache lines cost a third more.

@@ -12,17 +12,32 @@ Proc lookUp(HMODULE module, const char *name)
 }
 } // namespace
 
-// The audio thread keeps out once m_bDisabled is set; this waits until it has left.
+// The audio thread keeps out once m_bDisabled is set; this waits until it has left, which takes
+// the rest of one processing call at most. It yields before it sleeps: Sleep(1) can last a whole
+// timer period (15.6 ms on Windows), longer than a short block. The wait is kept: it is what a
+// reload costs the user-interface thread.
 bool AMorvane::waitUntilMachineIsIdle()
 {
-    DWORD start = GetTickCount();
-    while (m_nMachineUsers.load() != 0 || m_nProcessUsers.load() != 0 || m_nEventUsers.load() != 0)
+    LARGE_INTEGER frequency, start, now;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    const LONGLONG yieldTicks = frequency.QuadPart / 500;  // 2 ms
+    const LONGLONG timeoutTicks = frequency.QuadPart * kMachineLeaveTimeoutMs / 1000;
+    LONGLONG waited = 0;
+    // Seen at 0 once is enough: a user arriving later finds the machine disabled and keeps out.
+    bool idle = hasNoMachineUsers();
+    while (!idle && waited <= timeoutTicks)
     {
-        if (GetTickCount() - start > kMachineLeaveTimeoutMs)
-            return false;
-        Sleep(1);
+        if (waited < yieldTicks)
+            SwitchToThread();
+        else
+            Sleep(1);
+        idle = hasNoMachineUsers();
+        QueryPerformanceCounter(&now);
+        waited = now.QuadPart - start.QuadPart;
     }
-    return true;
+    m_nLastLeaveWaitUs = (uint32_t)(waited * 1000000 / frequency.QuadPart);
+    return idle;
 }
 
 // The machine object is never destroyed: it goes with its library.

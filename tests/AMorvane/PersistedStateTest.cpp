@@ -2,6 +2,7 @@
 // new instance, and chunks that are damaged or hostile.
 #include "BuzzInstall.h"
 #include "BuzzPath.h"
+#include "ChunkBytes.h"
 #include "GuardedBuffer.h"
 #include "ProbeMachines.h"
 
@@ -14,26 +15,6 @@ using namespace probe;
 
 // "Chunk" machine: 0 Gain (byte), 1 Freq (word), 2 Note (track note), attribute Mode.
 constexpr int kGain = 0, kFreq = 1, kNote = 2;
-
-std::vector<uint8_t> words(std::initializer_list<int32_t> values)
-{
-    std::vector<uint8_t> bytes;
-    for (int32_t value : values)
-        for (int shift = 0; shift < 32; shift += 8)
-            bytes.push_back((uint8_t)((uint32_t)value >> shift));
-    return bytes;
-}
-
-// A chunk as the adapter writes one, from its parts.
-std::vector<uint8_t> chunkOf(const std::string &name, std::initializer_list<int32_t> header,
-                             const std::vector<uint8_t> &areas)
-{
-    std::vector<uint8_t> chunk = words(header);
-    chunk.insert(chunk.end(), name.begin(), name.end());
-    chunk.push_back(0);
-    chunk.insert(chunk.end(), areas.begin(), areas.end());
-    return chunk;
-}
 
 class PersistedState : public ::testing::Test
 {

@@ -1,6 +1,6 @@
 // Loading machines on one thread while another processes audio without pause.
+#include "BusyHost.h"
 #include "ProbeMachines.h"
-#include "SampleConversion.h"
 
 #include <atomic>
 #include <thread>
@@ -8,20 +8,6 @@
 namespace
 {
 using namespace probe;
-
-// A machine that is not fully set up writes kNotReadySample; a released one crashes.
-bool blockIsSound(const StereoBuffers &buffers, int frames)
-{
-    const float notReady[] = {kNotReadySample * kBuzzToHost, -0.5f * kNotReadySample * kBuzzToHost};
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < frames; ++i)
-        {
-            float sample = buffers.output[channel][i];
-            if (sample != sample || sample == notReady[0] || sample == notReady[1])
-                return false;
-        }
-    return true;
-}
 
 TEST(ReloadUnderLoad, ProcessingNeverMeetsAHalfLoadedOrReleasedMachine)
 {

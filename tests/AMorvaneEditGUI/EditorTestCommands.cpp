@@ -133,6 +133,29 @@ TEST_F(EditorTest, TheCommandsMenuHasOneItemPerLine)
     instance.close();
 }
 
+// 150 lines, every tenth longer than a line buffer: each becomes an item, the long ones cut.
+TEST_F(EditorTest, ACommandsTextOf150LinesGivesAsManyItems)
+{
+    std::string dll = std::string(kInstrument ? "HostileGen" : "HostileEff") + "LongTexts.dll";
+    ASSERT_TRUE(makeCatalogue({{dll, "long.dll"}}));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    ASSERT_TRUE(loadFromList(instance, "long.dll"));
+    bool found = false;
+    std::vector<SeenItem> items = showMenu(instance, -1, found);
+    ASSERT_TRUE(found) << "no popup menu appeared";
+    ASSERT_EQ(items.size(), 150u);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        std::string head = "Command " + std::to_string(i);
+        EXPECT_EQ(items[i].id, 400 + i);
+        EXPECT_EQ(items[i].text.compare(0, head.size(), head), 0) << items[i].text;
+        EXPECT_EQ(items[i].text.size(), i % 10 == 9 ? 255u : head.size());
+    }
+    instance.close();
+}
+
 TEST_F(EditorTest, ChoosingTheThirdItemRunsCommandTwo)
 {
     ASSERT_TRUE(makeCatalogue({{probeMachine("Mono"), "probe.dll"}}));

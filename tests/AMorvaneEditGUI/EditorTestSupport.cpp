@@ -26,18 +26,6 @@ std::string commandsMachine(const char *shape)
     return ofKind("Commands", shape);
 }
 
-HostWindow::HostWindow()
-    : m_hWnd(CreateWindowExA(0, "STATIC", "Editor test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 560, 400,
-                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr))
-{
-}
-
-HostWindow::~HostWindow()
-{
-    if (m_hWnd)
-        DestroyWindow(m_hWnd);
-}
-
 EditorInstance::EditorInstance()
 {
     host.create(createPluginInstance);
@@ -88,16 +76,6 @@ bool EditorTest::makeCatalogue(const std::vector<std::pair<std::string, std::str
     AMRVEditor::s_pDatabase = new CMachineDatabase();
     AMRVEditor::s_pDatabase->Scan(m_install.mainDirectory().c_str());
     return true;
-}
-
-void pumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
 }
 
 std::string windowText(HWND window)

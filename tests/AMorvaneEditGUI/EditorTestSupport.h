@@ -7,6 +7,7 @@
 #include "BuzzInstall.h"
 #include "DialogScript.h"
 #include "Deliverable.h"
+#include "HostWindow.h"
 #include "TestPaths.h"
 #include "VstHost.h"
 
@@ -23,18 +24,6 @@ constexpr bool kInstrument = deliverable::kIsInstrument;
 std::string probeMachine(const char *shape);
 std::string paramMachine(const char *shape);
 std::string commandsMachine(const char *shape);
-
-// A top-level window to hold one editor, as a host's plug-in window would.
-class HostWindow
-{
-public:
-    HostWindow();
-    ~HostWindow();
-    HWND handle() const { return m_hWnd; }
-
-private:
-    HWND m_hWnd;
-};
 
 // One plug-in instance with its host window.
 struct EditorInstance
@@ -63,8 +52,6 @@ protected:
     BuzzInstall m_install;
 };
 
-// Handles the message queue until it is empty.
-void pumpMessages();
 // The window's text and class.
 std::string windowText(HWND window);
 std::string className(HWND window);

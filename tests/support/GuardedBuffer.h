@@ -22,3 +22,23 @@ private:
     uint8_t *m_pData;
     size_t m_nSize;
 };
+
+// The same placement, reused: one reservation for many contents of up to `capacity` bytes,
+// each copied so that it ends where the inaccessible page begins.
+class GuardedSlot
+{
+public:
+    explicit GuardedSlot(size_t capacity);
+    ~GuardedSlot();
+    GuardedSlot(const GuardedSlot &) = delete;
+    GuardedSlot &operator=(const GuardedSlot &) = delete;
+
+    size_t capacity() const { return m_nCapacity; }
+    // Null when the contents do not fit.
+    uint8_t *place(const uint8_t *contents, size_t size);
+
+private:
+    uint8_t *m_pPages;
+    uint8_t *m_pEnd;
+    size_t m_nCapacity;
+};

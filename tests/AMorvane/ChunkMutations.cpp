@@ -1,0 +1,156 @@
+#include "ChunkMutations.h"
+
+#include "ChunkBytes.h"
+
+#include <climits>
+
+namespace
+{
+constexpr size_t kHeaderBytes = 24;
+
+// Sizes that break arithmetic that is not careful: signs, the top of the range, overflow
+// when added to an offset.
+const int32_t kExtremes[] = {0,          1,          -1,         -24,        INT_MIN,    INT_MIN + 1,
+                             INT_MAX,    INT_MAX - 23, INT_MAX - 100, 0x40000000, 0x7FFFFFF0, 1 << 24,
+                             65536,      4096,       1536,       1537,       255,        256};
+
+// Values a single changed byte most often turns into trouble.
+const uint8_t kTellingValues[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
+
+bool sendChanged(const char *family, std::vector<uint8_t> &chunk, size_t at, uint8_t value,
+                 const FuzzVisitor &visit)
+{
+    uint8_t original = chunk[at];
+    if (value == original)
+        return true;
+    chunk[at] = value;
+    bool go = visit({family, chunk, (int32_t)chunk.size()});
+    chunk[at] = original;
+    return go;
+}
+} // namespace
+
+bool ChunkMutations::truncations(const std::vector<uint8_t> &valid, const FuzzVisitor &visit)
+{
+    for (size_t length = 0; length < valid.size(); ++length)
+        if (!visit({"truncation", std::vector<uint8_t>(valid.begin(), valid.begin() + length), (int32_t)length}))
+            return false;
+    return true;
+}
+
+bool ChunkMutations::byteChanges(const std::vector<uint8_t> &valid, size_t nameEnd, const FuzzVisitor &visit)
+{
+    std::vector<uint8_t> chunk = valid;
+    for (size_t at = 0; at < chunk.size(); ++at)
+    {
+        if (m_bEveryValue || at < nameEnd)
+        {
+            for (int value = 0; value < 256; ++value)
+                if (!sendChanged("byte change", chunk, at, (uint8_t)value, visit))
+                    return false;
+            continue;
+        }
+        for (uint8_t value : kTellingValues)
+            if (!sendChanged("byte change", chunk, at, value, visit))
+                return false;
+        if (!sendChanged("byte change", chunk, at, (uint8_t)(chunk[at] ^ 0x01), visit) ||
+            !sendChanged("byte change", chunk, at, (uint8_t)(chunk[at] ^ 0x80), visit))
+            return false;
+    }
+    return true;
+}
+
+bool ChunkMutations::extremeSizes(const std::vector<uint8_t> &valid, const FuzzVisitor &visit)
+{
+    std::vector<int32_t> values(std::begin(kExtremes), std::end(kExtremes));
+    values.push_back((int32_t)valid.size());
+    values.push_back((int32_t)valid.size() + 1);
+    values.push_back((int32_t)valid.size() - (int32_t)kHeaderBytes);
+    for (int32_t value : values)
+    {
+        for (size_t word = 1; word < 6; ++word)
+        {
+            std::vector<uint8_t> chunk = valid;
+            putWord(chunk, 4 * word, value);
+            if (!visit({"extreme size", chunk, (int32_t)chunk.size()}))
+                return false;
+        }
+        std::vector<uint8_t> chunk = valid;
+        for (size_t word = 2; word < 6; ++word)
+            putWord(chunk, 4 * word, value);
+        if (!visit({"extreme sizes", chunk, (int32_t)chunk.size()}))
+            return false;
+    }
+    return true;
+}
+
+bool ChunkMutations::hostileByteCounts(const std::vector<uint8_t> &valid, const FuzzVisitor &visit)
+{
+    for (int32_t count : {0, -1, -24, INT_MIN})
+        if (!visit({"byte count", valid, count}))
+            return false;
+    return true;
+}
+
+bool ChunkMutations::hostileNames(const std::vector<std::string> &names, const FuzzVisitor &visit)
+{
+    for (const std::string &name : names)
+    {
+        int32_t length = (int32_t)name.size() + 1;
+        std::vector<uint8_t> exact = chunkOf(name, {12, length, 0, 0, 0, 0}, {});
+        std::vector<uint8_t> unterminated = words({12, length - 1, 0, 0, 0, 0});
+        unterminated.insert(unterminated.end(), name.begin(), name.end());
+        std::vector<uint8_t> longer = chunkOf(name, {12, length + 1, 1, 0, 0, 0}, {0});
+        std::vector<uint8_t> cut = chunkOf(name, {12, length / 2, 0, 0, 0, 0}, {});
+        for (const std::vector<uint8_t> *chunk : {&exact, &unterminated, &longer, &cut})
+            if (!visit({"name", *chunk, (int32_t)chunk->size()}))
+                return false;
+    }
+    return true;
+}
+
+bool ChunkMutations::randomBytes(long long count, size_t maxSize, const FuzzVisitor &visit)
+{
+    std::uniform_int_distribution<size_t> sizes(1, maxSize);
+    for (long long i = 0; i < count; ++i)
+    {
+        std::vector<uint8_t> chunk(sizes(m_random));
+        for (uint8_t &byte : chunk)
+            byte = (uint8_t)m_random();
+        if (!visit({"random bytes", chunk, (int32_t)chunk.size()}))
+            return false;
+    }
+    return true;
+}
+
+// Mostly sizes near the real ones, sometimes extreme or negative.
+int32_t ChunkMutations::randomSize()
+{
+    switch (m_random() % 4)
+    {
+    case 0:
+        return kExtremes[m_random() % (sizeof(kExtremes) / sizeof(kExtremes[0]))];
+    case 1:
+        return (int32_t)m_random();
+    default:
+        return (int32_t)(m_random() % 4200);
+    }
+}
+
+bool ChunkMutations::randomHeaders(long long count, const std::vector<std::string> &names, const FuzzVisitor &visit)
+{
+    for (long long i = 0; i < count; ++i)
+    {
+        const std::string &name = names[m_random() % names.size()];
+        std::vector<uint8_t> chunk =
+            chunkOf(name, {(int32_t)m_random(), (int32_t)name.size() + 1, randomSize(), randomSize(), randomSize(),
+                           randomSize()},
+                    {});
+        chunk.resize(chunk.size() + m_random() % 4200);
+        for (size_t at = kHeaderBytes + name.size() + 1; at < chunk.size(); ++at)
+            chunk[at] = (uint8_t)m_random();
+        if (!visit({"random header", chunk, (int32_t)chunk.size()}))
+            return false;
+    }
+    return true;
+}
