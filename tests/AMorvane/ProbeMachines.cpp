@@ -22,12 +22,6 @@ const ShapeName &shapeName(Shape shape)
             return name;
     return kShapes[0];
 }
-
-template <typename Proc>
-Proc exportOf(HMODULE module, const char *name)
-{
-    return reinterpret_cast<Proc>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
 } // namespace
 
 std::string probeDllName(Shape shape)

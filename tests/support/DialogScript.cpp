@@ -1,5 +1,7 @@
 #include "DialogScript.h"
 
+#include "HostWindow.h"
+
 #include <commctrl.h>
 
 namespace
@@ -97,12 +99,7 @@ bool DialogScript::finish()
         DWORD started = GetTickCount();
         while (MsgWaitForMultipleObjects(1, &m_hThread, FALSE, kPollMs, QS_ALLINPUT) != WAIT_OBJECT_0)
         {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
+            pumpMessages();
             if (GetTickCount() - started > kJoinTimeoutMs)
             {
                 m_problem = "the script did not end";

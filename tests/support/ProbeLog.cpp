@@ -2,15 +2,6 @@
 
 #include "TestPaths.h"
 
-namespace
-{
-template <typename Proc>
-Proc exportOf(HMODULE module, const char *name)
-{
-    return reinterpret_cast<Proc>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-}
-} // namespace
-
 ProbeLog::ProbeLog() : m_hLog(LoadLibraryA(binaryPath("ProbeLog.dll").c_str())) {}
 
 void ProbeLog::clear() const

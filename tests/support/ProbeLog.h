@@ -7,6 +7,13 @@
 
 #include <vector>
 
+// A DLL export as the function type it has.
+template <typename Proc>
+Proc exportOf(HMODULE module, const char *name)
+{
+    return reinterpret_cast<Proc>(reinterpret_cast<void *>(GetProcAddress(module, name)));
+}
+
 class ProbeLog
 {
 public:

@@ -1,5 +1,7 @@
 #include "ScreenCapture.h"
 
+#include "HostWindow.h"
+
 #include <cstdio>
 
 namespace
@@ -33,12 +35,7 @@ void pumpFor(DWORD milliseconds)
     for (DWORD left = milliseconds; left > 0;)
     {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, left, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        pumpMessages();
         DWORD elapsed = GetTickCount() - started;
         left = elapsed >= milliseconds ? 0 : milliseconds - elapsed;
     }
