@@ -97,6 +97,7 @@ void AMorvane::getParameterName(VstInt32 index, char *text)
 
 void AMorvane::resume()
 {
+    m_bSuspended.store(false);
     if (deliverable::kIsInstrument)
         wantEvents(1);
 }
@@ -120,7 +121,8 @@ VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg
     CMachineUse use(*this);
     if (!use.running())
         return 0;
-    m_pInterface->Tick();
-    clearParametersAfterTick();
+    // Ticked by the audio thread before its next work call, or here when the host is idle.
+    m_bTickRequested.store(true);
+    tickIfHostIdle();
     return 0;
 }

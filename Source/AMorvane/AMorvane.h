@@ -5,6 +5,8 @@
 
 #include "AudioEffectX.h"
 #include "CAdapterCallbacks.h"
+#include "CMachineLock.h"
+#include "CPendingValues.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
 
@@ -27,6 +29,19 @@ struct PendingRestore
     const uint8_t *pTracks;
     const uint8_t *pAttributes;
     const uint8_t *pMapping;
+};
+
+// Bytes a parameter's value takes in its machine's block; 0 for none.
+int valueSizeOf(const CMachineParameter *parameter);
+
+// What a processing call takes of the machine once, at its start: nothing it uses is read
+// again from members a reload may change under it.
+struct MachineSnapshot
+{
+    CMachineInterface *pMachine;
+    bool bStereo;
+    bool bMdkStereo;
+    uint32_t nGeneration;
 };
 
 class AMorvane : public AudioEffectX
@@ -55,6 +70,7 @@ public:
     void getParameterName(VstInt32 index, char *text) override;
     VstInt32 getChunk(void **data, bool isPreset) override;
     VstInt32 setChunk(void *data, VstInt32 byteSize, bool isPreset) override;
+    void suspend() override;
     void resume() override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text) override;
     bool getVendorString(char *text) override;
@@ -114,6 +130,13 @@ public:
 
     // Called by the host services when a machine asked for something a VST host cannot give.
     void disableMachine() { m_bDisabled = true; }
+    // The machine's own Lock and Unlock (MachineExclusion.cpp); any thread. On the audio thread
+    // the lock is only tried: it already holds it whenever the machine runs there.
+    void lockMachine();
+    void unlockMachine();
+    // User-interface thread: hands out whatever waits for the machine when the host is not
+    // processing (a host's idle, a suspend).
+    void serviceIdleMachine();
     CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
 
     // Messages for the user: shown at once while the editor window is open, otherwise the
@@ -146,12 +169,27 @@ protected:
             refreshTiming();
     }
     void refreshTiming();
-    void processWithoutMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
-    void processMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
-    void runMonoSlice(float **inputs, float **outputs, int offset, int frames);
-    void runStereoSlice(float **inputs, float **outputs, int offset, int frames);
+    void processWithoutMachine(float **inputs, float **outputs, int offset, int frames);
+    bool takeSnapshot(MachineSnapshot &machine) const;
+    bool isStillCurrent(const MachineSnapshot &machine) const;
+    void processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames);
+    void runMonoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames);
+    void runStereoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames);
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
+
+    // Who may be inside the machine when (MachineExclusion.cpp). Values written where the
+    // machine may be running elsewhere are handed over; the lock holder writes them.
+    void markAudioThread() { m_nAudioThread.store(currentThreadId(), std::memory_order_relaxed); }
+    bool isAudioThread() const { return m_nAudioThread.load(std::memory_order_relaxed) == currentThreadId(); }
+    bool isHostProcessing();
+    void deliverValue(int index, int value, bool tick);
+    void storeParameterValue(int index, int value);
+    void tickIfHostIdle();
+    // The lock holder: writes what was handed over, then ticks once if anything asked for it.
+    void takeHandedOverValues();
+    void applyPendingChanges(CMachineInterface *pMachine);
+    void resetHandOver(int parameterCount);
 
     const CMachineParameter *parameterAt(int index) const;
     uint8_t *parameterLocation(int index) const;
@@ -162,6 +200,7 @@ protected:
 
     // Saved state; user-interface thread.
     void restoreStateData();
+    uint8_t *writeParameterValues(uint8_t *at) const;
     bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
     bool buildMachinePath(const char *name, char *path) const;
     void reportFailedReload(const char *name);
@@ -194,6 +233,23 @@ protected:
     std::atomic<int> m_nProcessUsers;
     std::atomic<int> m_nEventUsers;
     uint32_t m_nLastLeaveWaitUs = 0;
+    // A release gave up waiting: a processing call may still be inside the old machine.
+    bool m_bLeaveTimedOut = false;
+    // Changes with every release; a processing call stops using its machine when it does.
+    std::atomic<uint32_t> m_nMachineGeneration{0};
+
+    CMachineLock m_MachineLock;
+    CPendingValues m_PendingValues;
+    // The machine has values it has not been ticked with; only the lock holder touches it.
+    bool m_bTickPending = false;
+    // The host asked for a tick and a reset to no-values (vendorSpecific 100).
+    std::atomic<bool> m_bTickRequested{false};
+    // Processing calls so far, counted by the audio thread, and what other threads saw of it.
+    std::atomic<uint32_t> m_nProcessCalls{0};
+    std::atomic<uint32_t> m_nSeenProcessCalls{0};
+    std::atomic<DWORD> m_nSeenProcessAt{0};
+    std::atomic<DWORD> m_nAudioThread{0};
+    std::atomic<bool> m_bSuspended{false};
     // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call. They start
     // on a 16-byte boundary inside storage with room to spare: the heap gives 32-bit objects
     // 8-byte alignment only, and vector stores that straddle cache lines cost a third more.

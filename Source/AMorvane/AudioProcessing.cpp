@@ -18,29 +18,38 @@ void AMorvane::process(float **inputs, float **outputs, VstInt32 sampleFrames)
     processReplacing(inputs, outputs, sampleFrames);
 }
 
+// The machine runs under its lock, which this only tries: when another thread holds it, the
+// block goes by without the machine.
 void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames)
 {
+    markAudioThread();
+    m_nProcessCalls.store(m_nProcessCalls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     refreshTimingIfDue(sampleFrames);
     {
         CMachineUse use(*this, m_nProcessUsers);
-        if (use.running())
-            processMachine(inputs, outputs, sampleFrames);
+        MachineSnapshot machine;
+        if (use.running() && takeSnapshot(machine) && m_MachineLock.tryLock())
+        {
+            applyPendingChanges(machine.pMachine);
+            processMachine(machine, inputs, outputs, sampleFrames);
+            m_MachineLock.unlock();
+        }
         else
-            processWithoutMachine(inputs, outputs, sampleFrames);
+            processWithoutMachine(inputs, outputs, 0, sampleFrames);
     }
     m_bAccumulate = false;
 }
 
-void AMorvane::processWithoutMachine(float **inputs, float **outputs, VstInt32 sampleFrames)
+void AMorvane::processWithoutMachine(float **inputs, float **outputs, int offset, int frames)
 {
     if (m_bAccumulate)
         return;
     for (int channel = 0; channel < 2; ++channel)
     {
         if (deliverable::kIsInstrument)
-            clearFrames(outputs[channel], sampleFrames);
+            clearFrames(outputs[channel] + offset, frames);
         else
-            copyFrames(inputs[channel], outputs[channel], sampleFrames);
+            copyFrames(inputs[channel] + offset, outputs[channel] + offset, frames);
     }
 }
 
@@ -54,37 +63,60 @@ bool AMorvane::usesStereoWork() const
     return (m_pInfo->Flags & MIF_MONO_TO_STEREO) || usesMdkStereo();
 }
 
-void AMorvane::processMachine(float **inputs, float **outputs, VstInt32 sampleFrames)
+// The generation is read first: a machine bound after it was read shows as a new generation.
+bool AMorvane::takeSnapshot(MachineSnapshot &machine) const
 {
-    bool stereo = usesStereoWork();
+    machine.nGeneration = m_nMachineGeneration.load();
+    machine.pMachine = m_pInterface;
+    if (!machine.pMachine || !m_pInfo)
+        return false;
+    machine.bMdkStereo = usesMdkStereo();
+    machine.bStereo = usesStereoWork();
+    return isStillCurrent(machine);
+}
+
+// Before every slice: a machine that asked for something we lack, or that a reload replaced
+// while this call was inside it, gets no more work.
+bool AMorvane::isStillCurrent(const MachineSnapshot &machine) const
+{
+    return !m_bDisabled.load() && m_nMachineGeneration.load() == machine.nGeneration;
+}
+
+void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
+{
     // The effect feeds a mono machine left + right / 2, in the host's own left input buffer.
-    if (!deliverable::kIsInstrument && !usesMdkStereo())
+    if (!deliverable::kIsInstrument && !machine.bMdkStereo)
         dsplibAddScaled(inputs[0], inputs[1], (unsigned long)sampleFrames, 0.5f);
     int offset = 0;
     do
     {
         int frames = sampleFrames - offset < MAX_BUFFER_LENGTH ? sampleFrames - offset : MAX_BUFFER_LENGTH;
-        if (stereo)
-            runStereoSlice(inputs, outputs, offset, frames);
+        if (!isStillCurrent(machine))
+        {
+            processWithoutMachine(inputs, outputs, offset, sampleFrames - offset);
+            return;
+        }
+        if (machine.bStereo)
+            runStereoSlice(machine.pMachine, inputs, outputs, offset, frames);
         else
-            runMonoSlice(inputs, outputs, offset, frames);
+            runMonoSlice(machine.pMachine, inputs, outputs, offset, frames);
         offset += frames;
     } while (offset < sampleFrames);
 }
 
-void AMorvane::runMonoSlice(float **inputs, float **outputs, int offset, int frames)
+void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument)
         scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
-    bool ok = m_pInterface->Work(m_MonoBuffer, frames, kWorkMode);
+    bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
     // The right channel copies the left, also when accumulating.
     writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
-void AMorvane::runStereoSlice(float **inputs, float **outputs, int offset, int frames)
+void AMorvane::runStereoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument)
         stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
-    bool ok = m_pInterface->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
+    bool ok = pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
     writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -19,8 +19,9 @@ public:
     const CWaveInfo *GetWave(int i) override;
     const CWaveLevel *GetWaveLevel(int i, int level) override;
     void MessageBox(const char *txt) override;
-    void Lock() override {}
-    void Unlock() override {}
+    // The machine's own exclusion of the audio thread (MachineExclusion.cpp).
+    void Lock() override;
+    void Unlock() override;
     int GetWritePos() override;
     int GetPlayPos() override;
     float *GetAuxBuffer() override { return m_AuxBuffer; }

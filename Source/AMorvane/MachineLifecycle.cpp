@@ -40,14 +40,19 @@ bool AMorvane::waitUntilMachineIsIdle()
     return idle;
 }
 
-// The machine object is never destroyed: it goes with its library.
+// The machine object is never destroyed: it goes with its library. A processing call still
+// inside the old machine after the wait keeps what it uses: the library stays mapped and the
+// MDK helper alive, and the new generation stops it before its next slice.
 void AMorvane::releaseMachineLibrary()
 {
+    m_nMachineGeneration.fetch_add(1);
     m_bDisabled = true;
     m_bLoaded = false;
-    // A processing call still inside the old machine after the wait keeps its code mapped.
-    if (waitUntilMachineIsIdle())
+    m_bLeaveTimedOut = !waitUntilMachineIsIdle();
+    if (!m_bLeaveTimedOut)
         FreeLibrary(m_hMachine);
+    else
+        m_Callbacks.m_pMDK = nullptr;  // left to the call that may still use it
     m_hMachine = nullptr;
     m_pInfo = nullptr;
     m_pInterface = nullptr;
@@ -76,7 +81,11 @@ bool AMorvane::bindNewMachine()
         return false;
     m_pInterface->pMasterInfo = &m_MasterInfo;
     m_pInterface->pCB = &m_Callbacks;
+    // A request of this machine may disable it from its first call on, Init included, and that
+    // holds until the next load: the load itself never clears the flag again.
+    m_bDisabled = false;
     m_Callbacks.bindMachine(this, m_pInterface);
+    resetHandOver(getNumMachineParameters());
     return true;
 }
 
@@ -110,7 +119,6 @@ bool AMorvane::loadMachine(const char *path, const char *dllName, bool useDefaul
     m_pInterface->Tick();
     if (deliverable::kIsInstrument)
         mapNoteParameter();
-    m_bDisabled = false;
     m_bLoaded = true;
     return true;
 }
@@ -131,27 +139,34 @@ void AMorvane::resetToDefaults()
     m_bApplyingDefaults = false;
 }
 
+// Under the machine lock: the Attributes dialog runs beside the audio thread.
 void AMorvane::attributesChanged()
 {
     if (!m_pInterface || !m_pInfo || m_pInfo->numAttributes < 1)
         return;
+    CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
     m_pInterface->AttributesChanged();
     if (!deliverable::kIsInstrument)
         m_pInterface->Tick();
 }
 
+// Written under the machine lock, where the machine may be reading its attributes elsewhere.
 bool AMorvane::setAttribute(int index, int value)
 {
     if (!m_pInterface)
         return false;
+    if (m_bApplyingDefaults)
+    {
+        if (m_pInterface->AttrVals)
+            m_pInterface->AttrVals[index] = value;
+        return true;
+    }
+    CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
     if (m_pInterface->AttrVals)
         m_pInterface->AttrVals[index] = value;
-    if (!m_bApplyingDefaults)
-    {
-        attributesChanged();
-        if (!deliverable::kIsInstrument)
-            m_pInterface->Tick();
-    }
+    attributesChanged();
+    if (!deliverable::kIsInstrument)
+        m_pInterface->Tick();
     return true;
 }
 

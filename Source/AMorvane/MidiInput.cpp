@@ -19,11 +19,17 @@ bool isMappableType(int type)
 }
 } // namespace
 
+// Under the machine lock, tried, when the machine runs: notes then tick it at once, with what
+// was handed over before them. Without the lock every value is handed over to the next block.
 VstInt32 AMorvane::processEvents(VstEvents *events)
 {
+    markAudioThread();
     CMachineUse use(*this, m_nEventUsers);
     if (!use.present() || !events)
         return 0;
+    bool locked = use.running() && m_MachineLock.tryLock();
+    if (locked)
+        takeHandedOverValues();
     for (VstInt32 i = 0; i < events->numEvents; ++i)
     {
         VstEvent *pEvent = events->events[i];
@@ -31,6 +37,8 @@ VstInt32 AMorvane::processEvents(VstEvents *events)
         if (pEvent && pEvent->type == kVstMidiType)
             handleMidiEvent(reinterpret_cast<const VstMidiEvent *>(pEvent));
     }
+    if (locked)
+        m_MachineLock.unlock();
     return 0;
 }
 
@@ -45,7 +53,7 @@ void AMorvane::handleMidiEvent(const VstMidiEvent *event)
     int valueIndex = findMidiTarget(channel, kind, data1, noteIndex);
     if (valueIndex != kUnmapped)
         applyMappedValue(&m_InputMap[valueIndex], valueIndex, data2);
-    else if (noteIndex != kUnmapped)
+    else if (noteIndex != kUnmapped && (kind == kNoteOnKind || kind == kNoteOffKind))
         playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
 }
 
@@ -87,24 +95,26 @@ void AMorvane::applyMappedValue(const InputMapEntry *pInputMap, int index, int v
         writeParameterValue(index, velocity, true);
 }
 
-// The byte is written directly: a note never makes the effect tick twice.
+// Only note-on and note-off play: a controller or a bend on the note's channel would tick the
+// machine with the held note still in its slot, and retrigger it.
 void AMorvane::playNote(const char *name, int channel, int kind, int data1, int data2, int data3)
 {
     int index = findParameterIndex(name);
     if (index < 0)
         return;
-    uint8_t *location = parameterLocation(index);
-    if (kind == kNoteOffKind || (kind == kNoteOnKind && data2 == 0))
-    {
-        if (location)
-            *location = (uint8_t)kNoteOff;
-    }
-    else if (kind == kNoteOnKind)
-    {
-        if (location)
-            *location = (uint8_t)noteValueFromMidi(data1);
+    bool off = kind == kNoteOffKind || data2 == 0;
+    int value = off ? kNoteOff : noteValueFromMidi(data1);
+    bool locked = m_MachineLock.isHeldHere();
+    // Written directly, not through the bridge: a note never makes the effect tick twice.
+    if (locked)
+        storeParameterValue(index, value);
+    else
+        deliverValue(index, value, true);
+    if (!off)
         refreshParameterRow(index);
-    }
+    if (!locked)
+        return;
+    m_bTickPending = false;
     m_pInterface->Tick();
 }
 

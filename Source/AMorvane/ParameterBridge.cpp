@@ -8,10 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
 // Bytes a parameter's value takes in its block.
-int valueSize(const CMachineParameter *parameter)
+int valueSizeOf(const CMachineParameter *parameter)
 {
     if (!parameter)
         return 0;
@@ -27,6 +25,8 @@ int valueSize(const CMachineParameter *parameter)
     return 0;
 }
 
+namespace
+{
 const char *nameOf(const CMachineParameter *parameter)
 {
     return (parameter && parameter->Name) ? parameter->Name : "";
@@ -53,7 +53,7 @@ const CMachineParameter *AMorvane::parameterAt(int index) const
 uint8_t *AMorvane::parameterLocation(int index) const
 {
     const CMachineParameter *parameter = parameterAt(index);
-    if (!parameter || !m_pInterface || valueSize(parameter) == 0)
+    if (!parameter || !m_pInterface || valueSizeOf(parameter) == 0)
         return nullptr;
     bool global = index < m_pInfo->numGlobalParameters;
     int first = global ? 0 : m_pInfo->numGlobalParameters;
@@ -62,20 +62,26 @@ uint8_t *AMorvane::parameterLocation(int index) const
         return nullptr;
     int offset = 0;
     for (int i = first; i < index; ++i)
-        offset += valueSize(m_pInfo->Parameters[i]);
+        offset += valueSizeOf(m_pInfo->Parameters[i]);
     return block + offset;
 }
 
+// The newest value: one handed over and not yet written counts already.
 int AMorvane::readParameterValue(int index) const
 {
     const uint8_t *location = parameterLocation(index);
     if (!location)
         return 0;
-    if (valueSize(parameterAt(index)) == 1)
+    bool word = valueSizeOf(parameterAt(index)) == 2;
+    int pending;
+    if (m_PendingValues.peek(index, pending))
+        return word ? pending : (pending & 0xFF);
+    if (!word)
         return location[0];
     return location[0] | (location[1] << 8);
 }
 
+// Where the plug-in ticked the effect on a change, the tick now goes with the value.
 bool AMorvane::writeParameterValue(int index, int value, bool notify)
 {
     const CMachineParameter *parameter = parameterAt(index);
@@ -83,18 +89,21 @@ bool AMorvane::writeParameterValue(int index, int value, bool notify)
         return false;
     if (value == parameter->NoValue)
         notify = false;
-    uint8_t *location = parameterLocation(index);
-    if (location)
-    {
-        location[0] = (uint8_t)value;
-        if (valueSize(parameter) == 2)
-            location[1] = (uint8_t)(value >> 8);
-    }
-    if (notify && !deliverable::kIsInstrument && !m_bApplyingDefaults)
-        m_pInterface->Tick();
+    deliverValue(index, value, notify && !deliverable::kIsInstrument && !m_bApplyingDefaults);
     if (notify)
         refreshParameterRow(index);
     return true;
+}
+
+// Only where no call can be inside the machine: see deliverValue.
+void AMorvane::storeParameterValue(int index, int value)
+{
+    uint8_t *location = parameterLocation(index);
+    if (!location)
+        return;
+    location[0] = (uint8_t)value;
+    if (valueSizeOf(parameterAt(index)) == 2)
+        location[1] = (uint8_t)(value >> 8);
 }
 
 // A switch is normalised over 0 to 1 whatever range it declares.
@@ -232,6 +241,6 @@ bool AMorvane::getParameterDataSizes(int &globalBytes, int &trackBytes) const
     if (!m_pInfo || !m_pInterface)
         return false;
     for (int i = 0; i < getNumMachineParameters(); ++i)
-        (i < m_pInfo->numGlobalParameters ? globalBytes : trackBytes) += valueSize(parameterAt(i));
+        (i < m_pInfo->numGlobalParameters ? globalBytes : trackBytes) += valueSizeOf(parameterAt(i));
     return true;
 }

@@ -59,12 +59,25 @@ VstInt32 AMorvane::getChunk(void **data, bool isPreset)
     uint8_t *at = reinterpret_cast<uint8_t *>(m_pBlock);
     copyArea(at, &header, sizeof(header));
     copyArea(at, m_szDllName, header.nNameLength);
-    copyArea(at, m_pInterface->GlobalVals, header.nGlobalSize);
-    copyArea(at, m_pInterface->TrackVals, header.nTrackSize);
+    at = writeParameterValues(at);
     copyArea(at, m_pInterface->AttrVals, header.nAttrSize);
     copyArea(at, m_InputMap, header.nMapSize);
     *data = m_pBlock;
     return total;
+}
+
+// The global and first-track blocks as they are packed, with values still on their way to the
+// machine already in place. A block the machine leaves out is saved as zeros.
+uint8_t *AMorvane::writeParameterValues(uint8_t *at) const
+{
+    for (int i = 0; i < getNumMachineParameters(); ++i)
+    {
+        int size = valueSizeOf(parameterAt(i));
+        int value = readParameterValue(i);
+        for (int byte = 0; byte < size; ++byte)
+            *at++ = (uint8_t)(value >> (8 * byte));
+    }
+    return at;
 }
 
 // Keeps the areas that lie wholly inside the chunk; false when the name cannot be used.
@@ -127,7 +140,9 @@ VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
     return byteSize;
 }
 
-// Copies each saved area into place, never more than the machine's own block holds.
+// Copies each saved area into place, never more than the machine's own block holds. Nothing of
+// the machine is called here: this runs before its Init, and machines make the objects their
+// Tick and AttributesChanged use in Init. The load's own calls that follow show it the values.
 void AMorvane::restoreStateData()
 {
     if (!m_pInterface)
@@ -151,7 +166,5 @@ void AMorvane::restoreStateData()
     for (const auto &area : areas)
         if (area.target && area.source)
             std::memcpy(area.target, area.source, area.size < area.capacity ? area.size : area.capacity);
-    attributesChanged();
-    m_pInterface->Tick();
     m_PendingRestore.pGlobals = m_PendingRestore.pTracks = m_PendingRestore.pAttributes = nullptr;
 }

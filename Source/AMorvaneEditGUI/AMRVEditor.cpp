@@ -59,9 +59,10 @@ AMRVEditor::~AMRVEditor()
 }
 
 // The host's idle work is the deferred update, and any row refresh whose posted message was
-// lost; nothing is drawn by us.
+// lost; nothing is drawn by us. Changes handed to an audio thread that stopped are applied here.
 void AMRVEditor::idle()
 {
+    m_pEffect->serviceIdleMachine();
     ApplyPendingRefreshes();
     if (!updateRequested)
         return;

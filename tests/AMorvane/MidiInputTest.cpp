@@ -36,7 +36,10 @@ protected:
         for (size_t i = 0; i < midi.size(); ++i)
             events->events[i] = reinterpret_cast<VstEvent *>(&midi[i]);
         log.clear();
+        // As a host does: the block's events, then its audio.
         instance.host.dispatch(effProcessEvents, 0, 0, events);
+        StereoBuffers buffers(16);
+        instance.host.processReplacing(buffers.inputs, buffers.outputs, 16);
     }
     void map(int index, int channel, int note, bool scale)
     {
@@ -62,6 +65,8 @@ TEST_F(MidiInput, InstrumentBindsItsNoteParameterToTheFirstChannelOnLoad)
         EXPECT_EQ(map[i].nChannel, i == kNote && kInstrument ? 0 : -1) << i;
 }
 
+// Only note-on and note-off play: a controller, bend or pressure on the note's channel would
+// retrigger the held note.
 TEST_F(MidiInput, NotesPlayTheNoteParameterAndTick)
 {
     bindNoteForEffect();
@@ -73,7 +78,8 @@ TEST_F(MidiInput, NotesPlayTheNoteParameterAndTick)
     } cases[] = {
         {{0x90, 60, 100}, 0x51, 1}, {{0x80, 60, 0}, 255, 1},   {{0x90, 60, 0}, 255, 1},
         {{0x90, 0, 1}, 0x01, 1},    {{0x90, 119, 9}, 0x9C, 1}, {{0x90, 127, 9}, 0x9C, 1},
-        {{0xB0, 7, 100}, 0x33, 1},  {{0x91, 60, 100}, 0x33, 0}, {{0xE0, 0, 64}, 0x33, 1},
+        {{0xB0, 7, 100}, 0x33, 0},  {{0x91, 60, 100}, 0x33, 0}, {{0xE0, 0, 64}, 0x33, 0},
+        {{0xD0, 90, 0}, 0x33, 0},   {{0xA0, 60, 50}, 0x33, 0},
     };
     for (const auto &test : cases)
     {

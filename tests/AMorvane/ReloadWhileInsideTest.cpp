@@ -1,7 +1,9 @@
 // A load that comes while a processing call is inside the old machine waits for that call to
 // leave before it releases the library: for processReplacing and for processEvents alike.
+#include "BuzzInstall.h"
 #include "ProbeMachines.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -86,5 +88,53 @@ TEST_F(ReloadWhileInside, LoadWaitsForProcessReplacingToLeaveTheMachine)
 TEST_F(ReloadWhileInside, LoadWaitsForProcessEventsToLeaveTheMachine)
 {
     expectLoadWaitsFor([this] { instance.host.sendEvents({noteOn(0, 0, 60, 100)}); });
+}
+// A processing call held inside the machine for longer than a load waits: the load gives up and
+// goes on, and the call, several slices from its end, must come out touching nothing the load
+// changed, whether the next machine failed to load or loaded. The held machine is a copy under a
+// name of its own: its library stays mapped for the rest of the program.
+TEST(ReloadGivingUpTheWait, AHeldCallComesOutSafelyWhicheverMachineFollows)
+{
+    using namespace probe;
+    const std::string followers[] = {"NotAMachine.dll", probeDllName(Shape::Mono)};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string &follower = followers[i];
+        SCOPED_TRACE(follower);
+        BuzzInstall install;
+        std::string held = "HoldGivingUp" + std::to_string(i) + ".dll";
+        ASSERT_TRUE(install.add(install.generators(), holdDllName(), held));
+        std::string heldPath = install.generators() + held;
+        InProcessPlugin instance;
+        ASSERT_TRUE(instance.plugin->loadMachine(heldPath.c_str(), held.c_str(), true));
+        ArmProc arm = (ArmProc)(void *)GetProcAddress(GetModuleHandleA(held.c_str()), "HoldMachineArm");
+        ASSERT_NE(arm, nullptr);
+        HANDLE inside = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        HANDLE release = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        arm(inside, release);
+        const int frames = 4 * MAX_BUFFER_LENGTH;
+        StereoBuffers buffers(frames, 0.5f, 7.0f);
+        std::thread audio([&] { instance.host.processReplacing(buffers.inputs, buffers.outputs, frames); });
+        ASSERT_EQ(WaitForSingleObject(inside, 5000), WAIT_OBJECT_0);
+
+        ProbeLog log;
+        log.clear();
+        instance.plugin->loadMachine(binaryPath(follower.c_str()).c_str(), follower.c_str(), true);
+        EXPECT_GE(instance.plugin->getLastLeaveWaitMicroseconds(), 2000000u) << "the load gave up waiting";
+        SetEvent(release);
+        audio.join();
+
+        EXPECT_NE(GetModuleHandleA(held.c_str()), nullptr) << "the held call's library was released under it";
+        std::vector<Event> events = log.events();
+        auto firstWork = std::find_if(events.begin(), events.end(),
+                                      [](const Event &e) { return e.method == EvWork || e.method == EvWorkMonoToStereo; });
+        auto init = std::find_if(events.begin(), events.end(), [](const Event &e) { return e.method == EvInit; });
+        EXPECT_TRUE(firstWork == events.end() || init < firstWork) << "Work before Init";
+        EXPECT_EQ(firstWork, events.end()) << "the held call went on into the next machine";
+        for (int frame = MAX_BUFFER_LENGTH; frame < frames; ++frame)
+            ASSERT_EQ(buffers.output[0][frame], kInstrument ? 0.0f : buffers.input[0][frame]) << frame;
+        CloseHandle(inside);
+        CloseHandle(release);
+    }
 }
 } // namespace

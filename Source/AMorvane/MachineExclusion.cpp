@@ -1,0 +1,134 @@
+// Who may be inside the machine when. Buzz calls a machine's Tick and Work from one thread, one
+// after the other; a host calls us from two or more. The audio thread runs the machine under the
+// machine lock, which it only tries; values and ticks from elsewhere are handed to it while the
+// host processes, and applied by their own thread, under the lock, while it does not.
+#include "AMorvane.h"
+#include "Deliverable.h"
+#include "MachineUse.h"
+
+namespace
+{
+// Without a processing call for this long the host counts as idle. Longer than the longest
+// block a host asks for (8192 frames at 22,050 Hz take 372 ms).
+constexpr DWORD kProcessingGraceMs = 500;
+} // namespace
+
+void AMorvane::lockMachine()
+{
+    if (isAudioThread())
+        m_MachineLock.tryLock();
+    else
+        m_MachineLock.lock(kMachineLeaveTimeoutMs);
+}
+
+void AMorvane::unlockMachine()
+{
+    m_MachineLock.unlock();
+}
+
+// A machine that works on the user-interface thread (a command, a window of its own) keeps the
+// audio thread out of itself with these, as in Buzz.
+void CAdapterCallbacks::Lock()
+{
+    if (m_pEffect)
+        m_pEffect->lockMachine();
+}
+
+void CAdapterCallbacks::Unlock()
+{
+    if (m_pEffect)
+        m_pEffect->unlockMachine();
+}
+
+// The count moved since this thread last looked: a call came, so the host is processing now
+// or was until recently; the grace then runs from this look.
+bool AMorvane::isHostProcessing()
+{
+    if (m_bSuspended.load())
+        return false;
+    uint32_t calls = m_nProcessCalls.load(std::memory_order_relaxed);
+    DWORD now = GetTickCount();
+    if (calls != m_nSeenProcessCalls.load(std::memory_order_relaxed))
+    {
+        m_nSeenProcessCalls.store(calls, std::memory_order_relaxed);
+        m_nSeenProcessAt.store(now, std::memory_order_relaxed);
+        return true;
+    }
+    return calls != 0 && now - m_nSeenProcessAt.load(std::memory_order_relaxed) < kProcessingGraceMs;
+}
+
+// Straight into the machine's block where no call can be inside the machine meanwhile: while it
+// loads or is disabled, or when this thread holds the machine lock. Handed over otherwise.
+void AMorvane::deliverValue(int index, int value, bool tick)
+{
+    if (!isRunning() || m_MachineLock.isHeldHere())
+    {
+        storeParameterValue(index, value);
+        m_bTickPending = m_bTickPending || tick;
+        return;
+    }
+    if (!m_PendingValues.fits(index))
+    {
+        CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+        storeParameterValue(index, value);
+        if (hold.held())
+            m_bTickPending = m_bTickPending || tick;
+        return;
+    }
+    m_PendingValues.post(index, value, tick);
+    tickIfHostIdle();
+}
+
+// While the host processes, the audio thread applies the values itself before its next work
+// call. The audio thread, between blocks (a suspend), only tries the lock.
+void AMorvane::tickIfHostIdle()
+{
+    if (isHostProcessing())
+        return;
+    CMachineUse use(*this);
+    if (!use.present())
+        return;
+    if (isAudioThread() ? !m_MachineLock.tryLock() : !m_MachineLock.lock(kMachineLeaveTimeoutMs))
+        return;
+    applyPendingChanges(m_pInterface);
+    m_MachineLock.unlock();
+}
+
+void AMorvane::serviceIdleMachine()
+{
+    tickIfHostIdle();
+}
+
+void AMorvane::takeHandedOverValues()
+{
+    if (m_PendingValues.take([this](int index, int value) { storeParameterValue(index, value); }))
+        m_bTickPending = true;
+}
+
+void AMorvane::applyPendingChanges(CMachineInterface *pMachine)
+{
+    takeHandedOverValues();
+    bool requested = m_bTickRequested.load() && m_bTickRequested.exchange(false);
+    if (!(m_bTickPending || requested) || !isRunning())
+        return;
+    m_bTickPending = false;
+    pMachine->Tick();
+    if (requested)
+        clearParametersAfterTick();
+}
+
+// User-interface thread, while no machine runs: nothing handed over to the last machine
+// reaches the next.
+void AMorvane::resetHandOver(int parameterCount)
+{
+    m_PendingValues.reset(parameterCount);
+    m_bTickPending = false;
+    m_bTickRequested.store(false);
+}
+
+// The host promises no processing call until it resumes: what waits is applied now.
+void AMorvane::suspend()
+{
+    m_bSuspended.store(true);
+    tickIfHostIdle();
+}
