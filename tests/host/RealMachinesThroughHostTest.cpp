@@ -1,0 +1,101 @@
+// Machines that behave as real ones were seen to, through quarnel-host.exe and the built
+// plug-ins as a user runs them: chosen in the editor and loaded, played, saved, and played again
+// from the saved state in a new process, which is how a host reopens a project.
+#include "BuzzInstall.h"
+#include "BuzzSettings.h"
+#include "HostProgram.h"
+#include "TempFile.h"
+#include "TestPaths.h"
+#include "WavReader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+struct RealCase
+{
+    const char *machine;  // built as <machine>Gen.dll and <machine>Eff.dll
+    bool instrument;
+};
+
+std::string fileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+double rmsOf(const std::string &wavPath)
+{
+    WavAudio audio;
+    std::string error;
+    if (!readWavFile(wavPath, audio, error) || audio.left.empty())
+        return -1.0;
+    double sum = 0.0;
+    for (float sample : audio.left)
+        sum += (double)sample * sample;
+    return std::sqrt(sum / (double)audio.left.size());
+}
+
+class RealMachinesThroughHost : public ::testing::TestWithParam<RealCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.locked());
+        const RealCase &test = GetParam();
+        m_dll = std::string(test.machine) + (test.instrument ? "Gen.dll" : "Eff.dll");
+        ASSERT_TRUE(m_buzz.add(test.instrument ? m_buzz.generators() : m_buzz.effects(), m_dll.c_str(), m_dll));
+        ASSERT_TRUE(m_settings.writeSettingsFile("[Quarnel]\r\nBuzzPath=" + m_buzz.mainDirectory() + "\r\n"));
+    }
+    // Notes for the instrument, ending with a note-off so that the saved note slot holds no
+    // note to replay; a tone for the effect. Half a second in 4096-frame blocks.
+    std::string playing() const
+    {
+        const char *plugin = GetParam().instrument ? "OrvaleVst.dll" : "MorvaneVst.dll";
+        std::string input = GetParam().instrument ? "--events \"0:90 3C 64,6000:80 3C 00,9000:90 40 64,15000:80 40 00\""
+                                                  : "--input-tone 440";
+        return input + " --block 4096 --seconds 0.5 \"" + binaryPath(plugin) + "\"";
+    }
+    int run(const std::string &arguments, const CTempFile &output)
+    {
+        int code = runProgram(arguments, output.path());
+        m_lastOutput = fileText(output.path());
+        return code;
+    }
+
+    BuzzSettings m_settings;
+    BuzzInstall m_buzz;
+    std::string m_dll;
+    std::string m_lastOutput;
+};
+
+TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
+{
+    CTempFile chunk(".chunk"), first(".wav"), second("-reopened.wav"), output(".txt");
+    ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() + "\" " +
+                      playing(),
+                  output),
+              0)
+        << m_lastOutput;
+    ASSERT_EQ(run("--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " + playing(), output), 0)
+        << m_lastOutput;
+    double played = rmsOf(first.path()), reopened = rmsOf(second.path());
+    EXPECT_GT(played, 0.001) << "it sounds";
+    EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, RealMachinesThroughHost,
+                         ::testing::Values(RealCase{"InitObjects", true}, RealCase{"InitObjects", false},
+                                           RealCase{"TickDivides", true}, RealCase{"TickDivides", false},
+                                           RealCase{"TriggerOnly", true}, RealCase{"AsksMdkInInit", true},
+                                           RealCase{"AsksMdkInInit", false}),
+                         [](const ::testing::TestParamInfo<RealCase> &info) {
+                             return std::string(info.param.machine) + (info.param.instrument ? "Gen" : "Eff");
+                         });
+} // namespace
