@@ -185,6 +185,7 @@ protected:
     bool isHostProcessing();
     void deliverValue(int index, int value, bool tick);
     void storeParameterValue(int index, int value);
+    bool lockUnlessAudioThread();
     void tickIfHostIdle();
     // The lock holder: writes what was handed over, then ticks once if anything asked for it.
     void takeHandedOverValues();

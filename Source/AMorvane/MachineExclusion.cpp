@@ -46,6 +46,9 @@ bool AMorvane::isHostProcessing()
 {
     if (m_bSuspended.load())
         return false;
+    // The audio thread itself, between blocks: its next block comes. No system call here.
+    if (isAudioThread())
+        return true;
     uint32_t calls = m_nProcessCalls.load(std::memory_order_relaxed);
     DWORD now = GetTickCount();
     if (calls != m_nSeenProcessCalls.load(std::memory_order_relaxed))
@@ -58,7 +61,8 @@ bool AMorvane::isHostProcessing()
 }
 
 // Straight into the machine's block where no call can be inside the machine meanwhile: while it
-// loads or is disabled, or when this thread holds the machine lock. Handed over otherwise.
+// loads or is disabled, when this thread holds the machine lock, or when the host is idle and
+// this thread takes the lock. Handed over to the audio thread otherwise.
 void AMorvane::deliverValue(int index, int value, bool tick)
 {
     if (!isRunning() || m_MachineLock.isHeldHere())
@@ -67,28 +71,41 @@ void AMorvane::deliverValue(int index, int value, bool tick)
         m_bTickPending = m_bTickPending || tick;
         return;
     }
-    if (!m_PendingValues.fits(index))
+    if (m_PendingValues.fits(index) && isHostProcessing())
     {
-        CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
-        storeParameterValue(index, value);
-        if (hold.held())
-            m_bTickPending = m_bTickPending || tick;
+        m_PendingValues.post(index, value, tick);
         return;
     }
-    m_PendingValues.post(index, value, tick);
-    tickIfHostIdle();
+    // Beyond the hand-over table the value waits for the lock even while the host processes;
+    // should that time out, it is written as it always was.
+    CMachineUse use(*this);
+    if (!use.present() || !lockUnlessAudioThread())
+    {
+        if (m_PendingValues.fits(index))
+            m_PendingValues.post(index, value, tick);
+        else
+            storeParameterValue(index, value);
+        return;
+    }
+    storeParameterValue(index, value);
+    m_bTickPending = m_bTickPending || tick;
+    applyPendingChanges(m_pInterface);
+    m_MachineLock.unlock();
 }
 
-// While the host processes, the audio thread applies the values itself before its next work
-// call. The audio thread, between blocks (a suspend), only tries the lock.
+// The audio thread never waits: between blocks (a suspend) it only tries the lock.
+bool AMorvane::lockUnlessAudioThread()
+{
+    return isAudioThread() ? m_MachineLock.tryLock() : m_MachineLock.lock(kMachineLeaveTimeoutMs);
+}
+
+// While the host processes, the audio thread applies what waits before its next work call.
 void AMorvane::tickIfHostIdle()
 {
     if (isHostProcessing())
         return;
     CMachineUse use(*this);
-    if (!use.present())
-        return;
-    if (isAudioThread() ? !m_MachineLock.tryLock() : !m_MachineLock.lock(kMachineLeaveTimeoutMs))
+    if (!use.present() || !lockUnlessAudioThread())
         return;
     applyPendingChanges(m_pInterface);
     m_MachineLock.unlock();
