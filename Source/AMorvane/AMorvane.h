@@ -154,6 +154,7 @@ protected:
     bool usesMdkStereo() const;
 
     const CMachineParameter *parameterAt(int index) const;
+    const CMachineAttribute *attributeAt(int index) const;
     uint8_t *parameterLocation(int index) const;
     int findParameterIndex(const char *name) const;
     const char *describeNote(int value);
