@@ -134,6 +134,25 @@ TEST_F(HostCallbacks, OnlyMinusOneHandsOutTheMdkHelper)
     EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
 }
 
+// Buzz's answers, (0x303B - x * 0x3E39B193) & 0x7FFFFFFF in 32 bits, worked out apart.
+TEST_F(HostCallbacks, ANegativeWaveForEnvSizeIsAHostCheckAnsweredAsBuzzAnswers)
+{
+    const struct
+    {
+        int wave;
+        int answer;
+    } cases[] = {{-1, 0x41C67EA8}, {-2, 0x038CCD15}, {-12345, 0x53DC1680}, {-0x8000000, 0x6800303B},
+                 {INT32_MIN, 0x303B}};
+    instance.plugin->clearPendingMessage();
+    for (const auto &test : cases)
+        EXPECT_EQ(callbacks().GetEnvSize(test.wave, 0), test.answer) << test.wave;
+    EXPECT_TRUE(instance.plugin->isRunning());
+    EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
+    EXPECT_EQ(callbacks().GetEnvSize(0, 0), 0) << "a wave of 0 or more is a request for a wave";
+    EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), unsupportedText("GetEnvSize()"));
+    EXPECT_FALSE(instance.plugin->isRunning());
+}
+
 TEST_F(HostCallbacks, OscillatorTablesForEveryWaveformAndSineOutsideThem)
 {
     for (int waveform = 0; waveform < OSC_TABLE_COUNT; ++waveform)

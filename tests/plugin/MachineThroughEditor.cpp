@@ -2,6 +2,8 @@
 
 #include "DialogDriver.h"
 
+#include <cmath>
+
 std::vector<std::string> messagesDuring(const std::function<void()> &call)
 {
     DialogDriver driver(GetCurrentThreadId(), {{IDOK, ""}, {IDOK, ""}, {IDOK, ""}});
@@ -93,4 +95,13 @@ bool EditedPlugin::runDialog(int buttonId, const char *caption, DialogScript::Sc
     EXPECT_TRUE(opened) << error;
     EXPECT_EQ(driver.problem(), "");
     return opened && finished;
+}
+
+void expectSound(EditedPlugin &plugin, float input)
+{
+    StereoBuffers buffers(256, input);
+    EXPECT_EQ(plugin.play(buffers, 256), std::vector<std::string>());
+    for (int channel = 0; channel < 2; ++channel)
+        for (float sample : buffers.output[channel])
+            ASSERT_TRUE(std::isfinite(sample) && sample != 0.0f) << "channel " << channel << ": " << sample;
 }

@@ -54,3 +54,7 @@ public:
     CVstHost host;
     CEditorWindow window;
 };
+
+// A block of 256 frames played with every input sample at `input`: no box, and every output
+// sample finite and not 0.
+void expectSound(EditedPlugin &plugin, float input);

@@ -3,8 +3,6 @@
 // machine loads, plays, shows its dialogs, saves and restores.
 #include "MachineThroughEditor.h"
 
-#include <cmath>
-
 namespace
 {
 // The dialogs' control ids.
@@ -68,15 +66,6 @@ std::string aboutRow(EditedPlugin &plugin, const std::string &label)
     }));
     return value;
 }
-
-void expectSound(EditedPlugin &plugin)
-{
-    StereoBuffers buffers(256, 0.5f);
-    EXPECT_TRUE(plugin.play(buffers, 256).empty());
-    for (int channel = 0; channel < 2; ++channel)
-        for (float sample : buffers.output[channel])
-            ASSERT_TRUE(std::isfinite(sample) && sample != 0.0f) << sample;
-}
 } // namespace
 
 TEST_P(NullEntries, TheMachineLoadsPlaysShowsItsDialogsSavesAndRestores)
@@ -95,7 +84,7 @@ TEST_P(NullEntries, TheMachineLoadsPlaysShowsItsDialogsSavesAndRestores)
         effect->setParameter(effect, i, 0.5f);
     EXPECT_EQ(effect->getParameter(effect, kNullParameter), 0.0f) << "no value to read";
     float level = effect->getParameter(effect, 0), depth = effect->getParameter(effect, kDepth);
-    expectSound(plugin);
+    expectSound(plugin, 0.5f);
 
     std::vector<std::vector<std::string>> expected = {{"", "0", "0", "0", "0"}, {"Attack", "50", "0", "100", "50"}};
     EXPECT_EQ(attributeRows(plugin, "70"), expected);
@@ -112,7 +101,7 @@ TEST_P(NullEntries, TheMachineLoadsPlaysShowsItsDialogsSavesAndRestores)
     EXPECT_EQ(again->getParameter(again, kDepth), depth);
     expected[1][1] = "70";
     EXPECT_EQ(attributeRows(restored, nullptr), expected);
-    expectSound(restored);
+    expectSound(restored, 0.5f);
     restored.window.close();
     plugin.window.close();
 }
