@@ -110,7 +110,8 @@ bool AMorvane::loadMachine(const char *path, const char *dllName, bool useDefaul
     m_pInterface->Tick();
     if (deliverable::kIsInstrument)
         mapNoteParameter();
-    m_bDisabled = false;
+    // A request the machine made during the load, in its Init say, keeps it disabled.
+    m_bDisabled = m_Callbacks.m_bReported;
     m_bLoaded = true;
     return true;
 }

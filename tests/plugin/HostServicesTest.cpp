@@ -42,4 +42,33 @@ TEST_P(HostServices, AMachineCheckingItsHostIsAnsweredAsBuzzAnswersAndStaysUsabl
     plugin.window.close();
 }
 
+// A multi-I/O machine calls callbacks positions 114 and 115 from its Init without asking
+// whether the host has them: the first is reported, the machine disabled, and the host goes on.
+TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheHostGoesOn)
+{
+    ASSERT_TRUE(install("LaterServices", "MultiIo.dll"));
+    ASSERT_TRUE(install("HostCheck", "HostCheck.dll"));
+    EditedPlugin plugin(GetParam());
+    std::string error;
+    ASSERT_TRUE(plugin.open(error)) << error;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(plugin.load("MultiIo.dll", messages, error)) << error;
+    ASSERT_EQ(messages.size(), 1u) << "one report for both calls";
+    EXPECT_NE(messages[0].find("host service this plug-in does not have (position 114)"), std::string::npos)
+        << messages[0];
+    EXPECT_NE(messages[0].find("disabled the machine"), std::string::npos) << messages[0];
+
+    StereoBuffers buffers(256, 0.25f, 0.75f);
+    EXPECT_EQ(plugin.play(buffers, 256), std::vector<std::string>());
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_EQ(buffers.output[channel], std::vector<float>(256, GetParam().isInstrument ? 0.0f : 0.25f))
+            << "a disabled machine is not run";
+    EXPECT_TRUE(plugin.saveChunk().empty()) << "nor saved";
+
+    ASSERT_TRUE(plugin.load("HostCheck.dll", messages, error)) << error;
+    EXPECT_EQ(messages, std::vector<std::string>());
+    expectSound(plugin, 0.25f);
+    plugin.window.close();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDeliverables, HostServices, ::testing::Values(kInstrument, kEffect), deliverableName);
