@@ -26,9 +26,8 @@ TEST_P(HostServices, AMachineCheckingItsHostIsAnsweredAsBuzzAnswersAndStaysUsabl
     ASSERT_TRUE(install("HostCheck", "HostCheck.dll"));
     EditedPlugin plugin(GetParam());
     std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
     std::vector<std::string> messages;
-    ASSERT_TRUE(plugin.load("HostCheck.dll", messages, error)) << error;
+    ASSERT_TRUE(plugin.openWith("HostCheck.dll", messages, error)) << error;
     EXPECT_EQ(messages, std::vector<std::string>());
     expectSound(plugin, 0.25f);
 
@@ -50,9 +49,8 @@ TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheH
     ASSERT_TRUE(install("HostCheck", "HostCheck.dll"));
     EditedPlugin plugin(GetParam());
     std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
     std::vector<std::string> messages;
-    ASSERT_TRUE(plugin.load("MultiIo.dll", messages, error)) << error;
+    ASSERT_TRUE(plugin.openWith("MultiIo.dll", messages, error)) << error;
     ASSERT_EQ(messages.size(), 1u) << "one report for both calls";
     EXPECT_NE(messages[0].find("host service this plug-in does not have (position 114)"), std::string::npos)
         << messages[0];

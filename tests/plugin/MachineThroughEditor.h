@@ -44,6 +44,11 @@ public:
     bool restore(const std::vector<uint8_t> &chunk, std::vector<std::string> &messages, std::string &error);
     // Picks the machine in the editor and presses Load.
     bool load(const std::string &machine, std::vector<std::string> &messages, std::string &error);
+    // Both: the plug-in with its editor open and the machine loaded through it.
+    bool openWith(const std::string &machine, std::vector<std::string> &messages, std::string &error)
+    {
+        return open(error) && load(machine, messages, error);
+    }
     std::vector<uint8_t> saveChunk();
     // One block through process (accumulating) or processReplacing; the boxes it showed.
     std::vector<std::string> play(StereoBuffers &buffers, int frames, bool accumulate = false);

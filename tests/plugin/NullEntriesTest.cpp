@@ -72,9 +72,8 @@ TEST_P(NullEntries, TheMachineLoadsPlaysShowsItsDialogsSavesAndRestores)
 {
     EditedPlugin plugin(GetParam());
     std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
     std::vector<std::string> messages;
-    ASSERT_TRUE(plugin.load(kMachine, messages, error)) << error;
+    ASSERT_TRUE(plugin.openWith(kMachine, messages, error)) << error;
     EXPECT_EQ(messages, std::vector<std::string>());
     AEffect *effect = plugin.host.effect();
     ASSERT_EQ(effect->numParams, kParameters);
