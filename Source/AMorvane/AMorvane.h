@@ -193,6 +193,7 @@ protected:
     void resetHandOver(int parameterCount);
 
     const CMachineParameter *parameterAt(int index) const;
+    const CMachineAttribute *attributeAt(int index) const;
     uint8_t *parameterLocation(int index) const;
     int findParameterIndex(const char *name) const;
     const char *describeNote(int value);

@@ -1,9 +1,10 @@
 // The host services a loaded machine calls back into (its pCB). Positions 0 to 47 are the
 // machine's binary interface and keep their order; services that mean nothing in a VST host
-// disable the machine and tell the user once.
+// disable the machine and tell the user once. Guards follow, to position 199.
 #pragma once
 
 #include "MachineInterface.h"
+#include "ServiceGuards.h"
 
 class AMorvane;
 class CAdapterMDK;
@@ -66,12 +67,20 @@ public:
     const char *GetMachineName(CMachine *pmac) override;
     bool GetInput(int index, float *psamples, int numsamples, bool stereo, float *extrabuffer) override;
 
-    // Past position 47: no machine calls here, we answer GetNearestWaveLevel(-2, -2) with none.
-    virtual ~CAdapterCallbacks();
+    // Positions 48 to 199, although we answer GetNearestWaveLevel(-2, -2) with none: machines
+    // call there without asking (ServiceGuards.h). No virtual destructor: it would take a
+    // position a machine may call.
+    QUARNEL_GUARD(48) QUARNEL_GUARD(49)
+    QUARNEL_GUARDS_OF_TEN(5) QUARNEL_GUARDS_OF_TEN(6) QUARNEL_GUARDS_OF_TEN(7) QUARNEL_GUARDS_OF_TEN(8)
+    QUARNEL_GUARDS_OF_TEN(9) QUARNEL_GUARDS_OF_TEN(10) QUARNEL_GUARDS_OF_TEN(11) QUARNEL_GUARDS_OF_TEN(12)
+    QUARNEL_GUARDS_OF_TEN(13) QUARNEL_GUARDS_OF_TEN(14) QUARNEL_GUARDS_OF_TEN(15) QUARNEL_GUARDS_OF_TEN(16)
+    QUARNEL_GUARDS_OF_TEN(17) QUARNEL_GUARDS_OF_TEN(18) QUARNEL_GUARDS_OF_TEN(19)
 
     // User-interface thread, during a load: ties this object to a new machine.
     void bindMachine(AMorvane *effect, CMachineInterface *machine);
     void releaseMDK();
+    // A guard of the table `table` names ("" for this one) was called; any thread. Answers 0.
+    int reportMissingService(int position, const char *table);
 
     CAdapterMDK *m_pMDK;
     CMachineInterface *m_pMachine;
@@ -81,5 +90,8 @@ public:
     const short *m_pOscTables[6];
 
 private:
+    int guardCalled(int position) { return reportMissingService(position, ""); }
     void reportUnsupported(const char *label);
+    // Disables the machine and passes the text on, once per machine.
+    void reportOnce(const char *text);
 };

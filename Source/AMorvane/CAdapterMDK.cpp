@@ -1,5 +1,7 @@
 #include "CAdapterMDK.h"
 
+#include "CAdapterCallbacks.h"
+
 bool CAdapterMDK::Work(float *psamples, int numsamples, int mode)
 {
     return machine()->MDKWork(psamples, numsamples, mode);
@@ -19,4 +21,9 @@ void CAdapterMDK::Init(CMachineDataInput *pi)
 void CAdapterMDK::Save(CMachineDataOutput *po)
 {
     machine()->MDKSave(po);
+}
+
+int CAdapterMDK::guardCalled(int position)
+{
+    return m_pCallbacks ? m_pCallbacks->reportMissingService(position, " of the MDK helper") : 0;
 }

@@ -3,11 +3,18 @@
 #pragma once
 
 #include "MdkInterface.h"
+#include "ServiceGuards.h"
+
+class CAdapterCallbacks;
 
 class CAdapterMDK final : public CMDKImplementation
 {
 public:
-    CAdapterMDK() : m_pMachine(nullptr), m_pEx(nullptr), m_bStereo(false) {}
+    // The callbacks object that hands this one out reports for its guards.
+    explicit CAdapterMDK(CAdapterCallbacks *callbacks)
+        : m_pMachine(nullptr), m_pEx(nullptr), m_bStereo(false), m_pCallbacks(callbacks)
+    {
+    }
 
     // We never destroy machines, so no machine deletes us through here.
     void *deletingDestructor(unsigned flags) override { return this; }
@@ -22,6 +29,10 @@ public:
     void Save(CMachineDataOutput *po) override;
     void SetOutputMode(bool stereo) override { m_bStereo = stereo; }
 
+    // Positions 11 to 29 (ServiceGuards.h).
+    QUARNEL_GUARD(11) QUARNEL_GUARD(12) QUARNEL_GUARD(13) QUARNEL_GUARD(14) QUARNEL_GUARD(15)
+    QUARNEL_GUARD(16) QUARNEL_GUARD(17) QUARNEL_GUARD(18) QUARNEL_GUARD(19) QUARNEL_GUARDS_OF_TEN(2)
+
     // MDK machines write themselves here (the first data member) after the hand-out.
     CMachineInterface *m_pMachine;
     CMachineInterfaceEx *m_pEx;
@@ -29,4 +40,7 @@ public:
 
 private:
     CMDKMachineInterface *machine() const { return static_cast<CMDKMachineInterface *>(m_pMachine); }
+    int guardCalled(int position);
+
+    CAdapterCallbacks *m_pCallbacks;
 };

@@ -129,13 +129,10 @@ void AMorvane::resetToDefaults()
         return;
     m_bApplyingDefaults = true;
     for (int i = 0; i < m_pInfo->numAttributes; ++i)
-        setAttribute(i, m_pInfo->Attributes[i]->DefValue);
+        if (attributeAt(i))
+            setAttribute(i, attributeAt(i)->DefValue);
     for (int i = 0; i < getNumMachineParameters(); ++i)
-    {
-        const CMachineParameter *parameter = m_pInfo->Parameters[i];
-        int value = (parameter->Flags & MPF_STATE) ? parameter->DefValue : parameter->NoValue;
-        writeParameterValue(i, value, true);
-    }
+        resetParameter(i);
     m_bApplyingDefaults = false;
 }
 
@@ -175,23 +172,31 @@ int AMorvane::getAttribute(int index) const
     return (m_pInterface && m_pInterface->AttrVals) ? m_pInterface->AttrVals[index] : 0;
 }
 
+// Machines may leave entries of their array null, as they may in the parameters' one.
+const CMachineAttribute *AMorvane::attributeAt(int index) const
+{
+    if (!m_pInfo || !m_pInfo->Attributes || index < 0 || index >= m_pInfo->numAttributes)
+        return nullptr;
+    return m_pInfo->Attributes[index];
+}
+
 const char *AMorvane::getAttributeName(int index) const
 {
-    return m_pInfo ? m_pInfo->Attributes[index]->Name : nullptr;
+    return attributeAt(index) ? attributeAt(index)->Name : nullptr;
 }
 
 bool AMorvane::getAttributeRange(int index, int &minValue, int &maxValue) const
 {
-    if (!m_pInfo)
+    if (!attributeAt(index))
         return false;
-    minValue = m_pInfo->Attributes[index]->MinValue;
-    maxValue = m_pInfo->Attributes[index]->MaxValue;
+    minValue = attributeAt(index)->MinValue;
+    maxValue = attributeAt(index)->MaxValue;
     return true;
 }
 
 int AMorvane::getAttributeDefault(int index) const
 {
-    return m_pInfo ? m_pInfo->Attributes[index]->DefValue : 0;
+    return attributeAt(index) ? attributeAt(index)->DefValue : 0;
 }
 
 void AMorvane::executeCommand(int index)

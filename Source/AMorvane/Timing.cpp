@@ -26,6 +26,9 @@ void AMorvane::updateTiming()
     m_MasterInfo.SamplesPerTick = result.info.SamplesPerTick;
     m_MasterInfo.PosInTick = result.info.PosInTick;
     m_MasterInfo.TicksPerSec = result.info.TicksPerSec;
+    m_MasterInfo.GrooveSize = result.info.GrooveSize;
+    m_MasterInfo.PosInGroove = result.info.PosInGroove;
+    m_MasterInfo.GrooveData = result.info.GrooveData;
     m_bTicksPerBeatAssumed = result.ticksPerBeatAssumed;
     m_bTempoAssumed = result.tempoAssumed;
 }

@@ -8,6 +8,9 @@ constexpr int kAssumedTicksPerBeat = 4;
 constexpr int kAssumedTempo = 120;
 // Below one beat a minute the record would say 0 BPM, which machines divide by.
 constexpr double kLowestTempo = 1.0;
+// A VST host has no groove: every tick lasts as long as the first six fields say. Not const:
+// the record hands machines a pointer to change.
+float s_fEvenGroove = 1.0f;
 
 int samplesPerTick(const TimingInputs &inputs, int samplesPerSec, intptr_t tpb, bool tempoAssumed)
 {
@@ -37,5 +40,8 @@ TimingResult computeTiming(const TimingInputs &inputs)
     info.PosInTick = 0;
     info.SamplesPerTick = samplesPerTick(inputs, info.SamplesPerSec, tpb, result.tempoAssumed);
     info.TicksPerSec = (float)((double)info.SamplesPerSec / (double)info.SamplesPerTick);
+    info.GrooveSize = 1;
+    info.PosInGroove = 0;
+    info.GrooveData = &s_fEvenGroove;
     return result;
 }

@@ -21,5 +21,5 @@ struct TimingResult
 };
 
 // A tempo below 1 BPM (0 and negative ones too) counts as no tempo, and a tick lasts at least one sample, so no
-// host answer can make the machine divide by zero.
+// host answer can make the machine divide by zero. The groove is one step of 1.0.
 TimingResult computeTiming(const TimingInputs &inputs);

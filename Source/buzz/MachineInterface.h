@@ -113,8 +113,12 @@ public:
     int SamplesPerTick;
     int PosInTick;
     float TicksPerSec;
+    // Machines built against later interfaces read these three after the first six.
+    int GrooveSize;
+    int PosInGroove;
+    float *GrooveData;
 };
-static_assert(sizeof(CMasterInfo) == 24, "timing record of the 1.2 interface");
+static_assert(sizeof(CMasterInfo) == 36, "timing record of the later interfaces");
 
 class CLibInterface;
 

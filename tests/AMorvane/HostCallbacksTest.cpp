@@ -1,4 +1,5 @@
 // The host services machines call: what they answer, and the report-once-and-disable path.
+#include "../fixtures/probe/LaterServices.h"
 #include "CAdapterMDK.h"
 #include "OscillatorTables.h"
 #include "ProbeMachines.h"
@@ -69,6 +70,31 @@ std::string unsupportedText(const char *label)
     return text;
 }
 
+std::string missingText(int position, const char *table)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "Quarnel: The machine asked for a host service this plug-in does not have (position %d%s). "
+                  "The plug-in has disabled the machine; your host may have become unstable, so save your work "
+                  "and restart it.",
+                  position, table);
+    return text;
+}
+
+// Positions past the end of a table, at its ends and where a multi-I/O machine calls.
+struct GuardCase
+{
+    laterservices::Table table;
+    int position;
+    const char *tableName;
+};
+
+const GuardCase kGuards[] = {
+    {laterservices::Callbacks, 48, ""},  {laterservices::Callbacks, 114, ""},
+    {laterservices::Callbacks, 136, ""}, {laterservices::Callbacks, 199, ""},
+    {laterservices::MdkHelper, 11, " of the MDK helper"}, {laterservices::MdkHelper, 26, " of the MDK helper"},
+};
+
 class HostCallbacks : public ProbeFixture
 {
 protected:
@@ -105,6 +131,38 @@ TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine
     }
 }
 
+// The machine calls the position twice from Init, pushing two arguments each time.
+TEST_F(HostCallbacks, PositionsPastATablesEndAreReportedOnceDisableTheMachineAndPopNothing)
+{
+    std::string dll = std::string("LaterServices") + (kInstrument ? "Gen" : "Eff") + ".dll";
+    // Held, the library keeps the selection from one load to the next.
+    HMODULE held = LoadLibraryA(binaryPath(dll.c_str()).c_str());
+    ASSERT_NE(held, nullptr);
+    for (const GuardCase &test : kGuards)
+    {
+        SCOPED_TRACE(test.position);
+        exportOf<LaterServicesSelectProc>(held, "LaterServicesSelect")({test.table, {test.position, test.position}});
+        instance.plugin->clearPendingMessage();
+        ASSERT_TRUE(loadFile(dll));
+        EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), missingText(test.position, test.tableName));
+        EXPECT_FALSE(instance.plugin->isRunning());
+        const laterservices::Record *seen = exportOf<LaterServicesRecordProc>(held, "LaterServicesRecord")();
+        ASSERT_EQ(seen->calls, 2) << "the machine came back from both calls";
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(seen->answers[i], 0);
+            EXPECT_EQ(seen->leftOnStack[i], 8) << "a guard pops nothing of what the machine pushed";
+        }
+
+        StereoBuffers buffers(64, 0.5f, 0.75f);
+        processReplacing(buffers, 64);
+        EXPECT_EQ(buffers.output[0][3], kInstrument ? 0.0f : 0.5f) << "a disabled machine is not run";
+        void *chunk = nullptr;
+        EXPECT_EQ(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0);
+    }
+    FreeLibrary(held);
+}
+
 TEST_F(HostCallbacks, SupportedRequestsNeverDisable)
 {
     for (int position : {2, 3, 4, 7, 8, 13, 29, 34})
@@ -132,6 +190,25 @@ TEST_F(HostCallbacks, OnlyMinusOneHandsOutTheMdkHelper)
     EXPECT_EQ(callbacks().GetNearestWaveLevel(-5, 0), nullptr);
     EXPECT_TRUE(instance.plugin->isRunning());
     EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
+}
+
+// Buzz's answers, (0x303B - x * 0x3E39B193) & 0x7FFFFFFF in 32 bits, worked out apart.
+TEST_F(HostCallbacks, ANegativeWaveForEnvSizeIsAHostCheckAnsweredAsBuzzAnswers)
+{
+    const struct
+    {
+        int wave;
+        int answer;
+    } cases[] = {{-1, 0x41C67EA8}, {-2, 0x038CCD15}, {-12345, 0x53DC1680}, {-0x8000000, 0x6800303B},
+                 {INT32_MIN, 0x303B}};
+    instance.plugin->clearPendingMessage();
+    for (const auto &test : cases)
+        EXPECT_EQ(callbacks().GetEnvSize(test.wave, 0), test.answer) << test.wave;
+    EXPECT_TRUE(instance.plugin->isRunning());
+    EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
+    EXPECT_EQ(callbacks().GetEnvSize(0, 0), 0) << "a wave of 0 or more is a request for a wave";
+    EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), unsupportedText("GetEnvSize()"));
+    EXPECT_FALSE(instance.plugin->isRunning());
 }
 
 TEST_F(HostCallbacks, OscillatorTablesForEveryWaveformAndSineOutsideThem)

@@ -30,7 +30,7 @@ struct HostileCase
 
 const HostileCase kCases[] = {
     {"LongTexts", 3, 2},     {"NullTexts", 3, 1},  {"ManyAttrs", 1, 1000},
-    {"ManyParams", 203, 0},
+    {"ManyParams", 203, 0},  {"NullEntries", 5, 2},
 };
 
 // The name a host is to see: the machine's own, in parentheses unless it is a state

@@ -1,7 +1,6 @@
 // The timing record a machine reads: tempo, ticks per beat and sample rate from the host.
-#include "InProcessPlugin.h"
+#include "ProbeMachines.h"
 #include "TimingMath.h"
-
 
 namespace
 {
@@ -159,5 +158,24 @@ TEST(TimingFromHost, ZeroFramesOnTheFirstCallStillRefreshes)
     InProcessPlugin instance(hostWith(true, 125.0, 0));
     EXPECT_EQ(refreshingCalls(instance, 0, 3), (std::vector<int>{1}));
     EXPECT_EQ(instance.plugin->getMasterInfo().SamplesPerTick, 5292);
+}
+// Machines of the later interface read a groove after the six fields: one step of 1.0, the
+// tick lengths the six fields give.
+class LaterTimingRecord : public ProbeFixture
+{
+};
+
+TEST_F(LaterTimingRecord, MachinesSeeAnEvenGrooveFromInitOn)
+{
+    ASSERT_TRUE(load(Shape::Mono));
+    for (int method : {probe::EvInit, probe::EvTick})
+    {
+        SCOPED_TRACE(method);
+        const probe::Event *event = log.last(probeId(Shape::Mono), method);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->grooveSize, 1);
+        EXPECT_EQ(event->posInGroove, 0);
+        EXPECT_EQ(event->grooveStep, 1.0f);
+    }
 }
 } // namespace

@@ -16,8 +16,8 @@ std::string hostileMachine(const char *shape)
 // as much of it as a window text read back in 256 bytes holds.
 std::string rowName(const CMachineParameter *parameter)
 {
-    std::string name = parameter->Name ? parameter->Name : "";
-    if (!(parameter->Flags & MPF_STATE))
+    std::string name = parameter && parameter->Name ? parameter->Name : "";
+    if (parameter && !(parameter->Flags & MPF_STATE))
         name = "(" + name + ")";
     return name.substr(0, 255);
 }
@@ -32,7 +32,7 @@ class HostileEditor : public PanelTest
 protected:
     bool openWithAll()
     {
-        const char *shapes[] = {"LongTexts", "NullTexts", "ManyAttrs", "ManyParams", "Fickle"};
+        const char *shapes[] = {"LongTexts", "NullTexts", "ManyAttrs", "ManyParams", "Fickle", "NullEntries"};
         std::vector<std::pair<std::string, std::string>> machines;
         for (const char *shape : shapes)
             machines.push_back({hostileMachine(shape), std::string(shape) + ".dll"});
@@ -83,7 +83,8 @@ TEST_F(HostileEditor, EachMachineLoadsAndItsRowsShowOnlyItsOwnTexts)
                           {"NullTexts.dll", false, true},
                           {"ManyAttrs.dll", false, true},
                           {"ManyParams.dll", false, false},
-                          {"Fickle.dll", true, false}};
+                          {"Fickle.dll", true, false},
+                          {"NullEntries.dll", false, true}};
     for (const Case &test : cases)
     {
         SCOPED_TRACE(test.dll);

@@ -57,6 +57,7 @@ protected:
     CreateMachineProc createMachine = nullptr;
     AbiMachineRecordProc recordOf = nullptr;
     CMachineInterface *machine = nullptr;
-    CMasterInfo master = {126, 4, 44100, 5250, 17, 8.4f};
+    float grooveStep = 1.0f;
+    CMasterInfo master = {126, 4, 44100, 5250, 17, 8.4f, 1, 0, &grooveStep};
     RecordingCallbacks callbacks;
 };

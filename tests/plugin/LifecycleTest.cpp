@@ -1,18 +1,9 @@
 // Creating and closing plug-in instances through the library's entry.
 #include "PluginFixture.h"
-
-#include <psapi.h>
+#include "ProcessFigures.h"
 
 namespace
 {
-size_t privateBytes()
-{
-    PROCESS_MEMORY_COUNTERS_EX counters = {};
-    counters.cb = sizeof(counters);
-    K32GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS *)&counters, sizeof(counters));
-    return counters.PrivateUsage;
-}
-
 class Lifecycle : public ::testing::TestWithParam<DeliverableCase>
 {
 };
@@ -53,7 +44,7 @@ TEST_P(Lifecycle, ClosingReleasesThePlugin)
     CVstHost keepLoaded;  // keeps the library mapped so only instance memory is measured
     ASSERT_TRUE(keepLoaded.load(binaryPath(GetParam().dllName)));
     const int kInstances = 200;
-    size_t before = privateBytes();
+    ProcessFigures before = takeProcessFigures();
     for (int i = 0; i < kInstances; ++i)
     {
         AEffect *effect = ((AEffect * (VSTCALLBACK *)(audioMasterCallback))(void *)GetProcAddress(
@@ -63,7 +54,7 @@ TEST_P(Lifecycle, ClosingReleasesThePlugin)
         EXPECT_EQ(effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f), 1);
     }
     // An instance holds more than 256 KB; keeping them all would add over 50 MB.
-    EXPECT_LT(privateBytes() - before, 8u * 1024 * 1024);
+    expectNoGrowth(before, takeProcessFigures(), 8u * 1024 * 1024);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDeliverables, Lifecycle, ::testing::Values(kInstrument, kEffect), deliverableName);
