@@ -48,7 +48,24 @@ bool drain(HANDLE pipe, size_t maxBytes, std::string &output)
     return true;
 }
 
-bool startChild(const std::string &commandLine, HANDLE output, PROCESS_INFORMATION &process)
+// A job that ends its processes when its last handle closes: a child dies with its parent, also
+// when the parent is stopped with Ctrl+C while a machine hangs. Without one, the child is
+// still ended at the time limit.
+HANDLE makeKillingJob()
+{
+    HANDLE job = CreateJobObjectA(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job && !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits)))
+    {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    return job;
+}
+
+// Started suspended, so that it is in the job before it runs any code.
+bool startChild(const std::string &commandLine, HANDLE output, HANDLE job, PROCESS_INFORMATION &process)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -56,7 +73,13 @@ bool startChild(const std::string &commandLine, HANDLE output, PROCESS_INFORMATI
     startup.hStdOutput = startup.hStdError = output;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     std::string line = commandLine;
-    return CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    if (job)
+        AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    return true;
 }
 } // namespace
 
@@ -72,8 +95,9 @@ ChildRun runChild(const std::string &commandLine, unsigned quietLimitMs, size_t 
         return run;
     }
     PROCESS_INFORMATION process = {};
+    CHandle job(makeKillingJob());
     const auto begin = std::chrono::steady_clock::now();
-    run.started = startChild(commandLine, writeEnd.get(), process);
+    run.started = startChild(commandLine, writeEnd.get(), job.get(), process);
     writeEnd.reset();
     if (!run.started)
     {
