@@ -5,34 +5,30 @@
 // thread are answered, the audio thread's too.
 #pragma once
 
+#include "PollingThread.h"
+
 #include <windows.h>
 
 #include <mutex>
 #include <string>
 #include <vector>
 
-class CDialogWatcher
+class CDialogWatcher : public CPollingThread
 {
 public:
     CDialogWatcher();
-    ~CDialogWatcher();
-    CDialogWatcher(const CDialogWatcher &) = delete;
-    CDialogWatcher &operator=(const CDialogWatcher &) = delete;
+    ~CDialogWatcher() override;
 
-    bool start();
-    // Bounded: a watcher stuck on a window is left behind when the process ends.
-    void stop();
     // The texts of the dialogs answered since the last call, in the order they came.
     std::vector<std::string> takeTexts();
 
+protected:
+    void poll() override;
+
 private:
-    static DWORD WINAPI threadMain(void *self);
-    void run();
     void answer(HWND dialog);
     bool answeredBefore(HWND dialog);
 
-    HANDLE m_hStop;
-    HANDLE m_hThread = nullptr;
     std::mutex m_lock;
     std::vector<std::string> m_texts;
     std::vector<HWND> m_answered;

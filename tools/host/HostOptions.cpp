@@ -135,29 +135,17 @@ bool setMachine(HostCommand &c, const char *v)
     return isMachineFileName(v);
 }
 
-bool setSweep(HostCommand &c, const char *v)
+// The sweep's texts may not be empty: an empty path would name the current folder or nothing.
+bool setText(std::string &field, const char *v)
 {
-    c.sweepFolder = v;
+    field = v;
     return *v != 0;
 }
 
-bool setInstrument(HostCommand &c, const char *v)
-{
-    c.instrumentPath = v;
-    return *v != 0;
-}
-
-bool setEffect(HostCommand &c, const char *v)
-{
-    c.effectPath = v;
-    return *v != 0;
-}
-
-bool setReport(HostCommand &c, const char *v)
-{
-    c.reportPath = v;
-    return *v != 0;
-}
+bool setSweep(HostCommand &c, const char *v) { return setText(c.sweepFolder, v); }
+bool setInstrument(HostCommand &c, const char *v) { return setText(c.instrumentPath, v); }
+bool setEffect(HostCommand &c, const char *v) { return setText(c.effectPath, v); }
+bool setReport(HostCommand &c, const char *v) { return setText(c.reportPath, v); }
 
 bool setTimeLimit(HostCommand &c, const char *v)
 {

@@ -70,7 +70,7 @@ private:
     {
         emit(stepLine(sweep::kLoadStep));
         std::string error;
-        if (!openPlugin(error))
+        if (!openPlugin(error) || !m_window->open(error))
             return fail(sweep::kLoadStep, error);
         if (!listed())
             return fail(sweep::kLoadStep, kNotListed);
@@ -85,11 +85,7 @@ private:
     bool play()
     {
         emit(stepLine(sweep::kPlayStep));
-        CMemorySink audio;
-        if (!renderInto(sweep::kPlayStep, audio))
-            return false;
-        emit(playedLine(rmsOf(audio), pictureOf(audio, kPicturePoints)));
-        return true;
+        return renderAndReport(sweep::kPlayStep, playedLine);
     }
 
     bool save()
@@ -121,13 +117,8 @@ private:
         m_host->dispatch(effSetChunk, 0, (VstIntPtr)m_chunk.size(), m_chunk.data());
         if (!m_window->open(error))
             return fail(sweep::kReopenStep, error);
-        if (!checkRunning(sweep::kReopenStep, "the plug-in did not bring it back from its state"))
-            return false;
-        CMemorySink audio;
-        if (!renderInto(sweep::kReopenStep, audio))
-            return false;
-        emit(reopenedLine(rmsOf(audio), pictureOf(audio, kPicturePoints)));
-        return true;
+        return checkRunning(sweep::kReopenStep, "the plug-in did not bring it back from its state") &&
+               renderAndReport(sweep::kReopenStep, reopenedLine);
     }
 
     // Load pressed again while the audio thread plays, then a render of its own.
@@ -154,7 +145,8 @@ private:
         return true;
     }
 
-    // The plug-in in a new instance, its editor open: boxes the plug-in shows then have a window.
+    // The plug-in in a new instance, with an editor that is not open yet: boxes the plug-in shows
+    // while it is open have a window, others wait for it.
     bool openPlugin(std::string &error)
     {
         m_window.reset();
@@ -169,13 +161,22 @@ private:
         m_input.reset(instrument ? static_cast<CInputSignal *>(new CSilence())
                                  : new CTestTone(kToneHz, m_command.settings.sampleRate));
         m_window.reset(new CEditorWindow(*m_host));
-        return m_window->open(error);
+        return true;
     }
 
     bool listed() const
     {
         const std::vector<std::string> names = m_window->machineNames();
         return std::find(names.begin(), names.end(), m_command.sweepMachine) != names.end();
+    }
+
+    bool renderAndReport(const char *step, std::string (*line)(double rms, const WavePicture &wave))
+    {
+        CMemorySink audio;
+        if (!renderInto(step, audio))
+            return false;
+        emit(line(rmsOf(audio), pictureOf(audio, kPicturePoints)));
+        return true;
     }
 
     bool renderInto(const char *step, CMemorySink &audio)
