@@ -14,7 +14,6 @@
 namespace
 {
 constexpr int kPicturePoints = 96;
-constexpr double kDefaultSeconds = 1.0;
 constexpr double kToneHz = 440.0;
 // Blocks the audio thread plays before and after the reload, and how long it may take for them.
 constexpr long kBlocksAroundReload = 8;
@@ -50,7 +49,7 @@ class CSweepChild
 public:
     explicit CSweepChild(const HostCommand &command)
         : m_command(command),
-          m_frames(std::llround((command.seconds >= 0.0 ? command.seconds : kDefaultSeconds) *
+          m_frames(std::llround((command.seconds >= 0.0 ? command.seconds : sweep::kDefaultSeconds) *
                                 command.settings.sampleRate))
     {
     }

@@ -15,6 +15,7 @@ constexpr size_t kMaxMessages = 8;
 constexpr size_t kMaxMessageBytes = 512;
 constexpr int kMaxWavePoints = 256;
 constexpr int kWaveScale = 1000;  // wave points are thousandths of full scale
+constexpr double kDefaultSeconds = 1.0;  // each render, unless --seconds says
 
 // The child's steps, in the order it takes them.
 constexpr const char *kLoadStep = "load";

@@ -86,7 +86,7 @@ private:
     {
         const HostSettings &settings = m_command.settings;
         return quoted(programPath()) + " --sweep-machine " + quoted(machine.name) + " --seconds " +
-               number(m_command.seconds >= 0.0 ? m_command.seconds : 1.0) + " --rate " +
+               number(m_command.seconds >= 0.0 ? m_command.seconds : sweep::kDefaultSeconds) + " --rate " +
                number(settings.sampleRate) + " --block " + std::to_string(settings.blockSize) + " " +
                quoted(machine.effect ? m_effect : m_instrument);
     }
