@@ -100,7 +100,7 @@ const Fixture kFixtures[] = {
     {"NullMachine.dll", Gen, "fail", "in load: the plug-in did not load it"},
     {"WaveInWork.dll", Eff, "fail", kUnsupported},
     {"CrashInit.dll", Gen, "crash", "0xC0000005 at 0x"},
-    {"HangInit.dll", Eff, "hang", "no sign of life for 10 s, during load"},
+    {"HangInit.dll", Eff, "hang", "no sign of life for 60 s, during load"},
 };
 
 // What the settings file holds before the sweep: it must hold it again afterwards.
@@ -144,8 +144,11 @@ struct SweepOutcome
                                         fixture.dll);
         if (!copied)
             return;
+        // The editor's second Load of a machine of 128 or 203 parameters takes 5 to 12 s here,
+        // over 20 s when other work shares the processor, all in one step: the limit leaves room
+        // for that, and is what the hanging machine's row costs.
         const std::string arguments = "--sweep \"" + buzz.mainDirectory() + "\\Gear\" --report \"" + report.path() +
-                                      "\" --time-limit 10 --seconds 0.2";
+                                      "\" --time-limit 60 --seconds 0.2";
         exitCode = runProgram(arguments, printed.path(), 600000);
         output = textOf(printed);
         html = textOf(report);

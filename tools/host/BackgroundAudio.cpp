@@ -44,11 +44,15 @@ bool CBackgroundAudio::waitForBlocks(long blocks, unsigned timeoutMs) const
 }
 
 // The audio thread: no events (the caller's thread owns the event record), buffers of its own.
+// Blocks come at the pace of the sample rate, as from a sound card: a thread that processed
+// them without a pause would take the processor from the thread that loads.
 void CBackgroundAudio::run()
 {
     const int frames = m_host.settings().blockSize;
     const bool replacing = usesReplacing(ProcessCall::Auto, *m_host.effect());
+    const auto blockTime = std::chrono::duration<double>(frames / (double)m_host.settings().sampleRate);
     CBlockBuffers buffers(*m_host.effect(), frames);
+    auto due = std::chrono::steady_clock::now();
     for (int64_t start = 0; !m_bStop; start += frames)
     {
         buffers.prepare(m_input, start, frames);
@@ -57,5 +61,7 @@ void CBackgroundAudio::run()
         else
             m_host.process(buffers.inputs(), buffers.outputs(), frames);
         ++m_nBlocks;
+        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(blockTime);
+        std::this_thread::sleep_until(due);
     }
 }
