@@ -71,7 +71,25 @@ INSTANTIATE_TEST_SUITE_P(
                         false},
         GoodCommandCase{"InputFile", {"--input", "in.wav", "p.dll"},
                         [](const HostCommand &c) { return c.inputPath == "in.wav"; }, false},
-        GoodCommandCase{"HelpNeedsNoPlugin", {"--help"}, [](const HostCommand &c) { return c.help; }, false}),
+        GoodCommandCase{"HelpNeedsNoPlugin", {"--help"}, [](const HostCommand &c) { return c.help; }, false},
+        GoodCommandCase{"SweepNeedsNoPlugin", {"--sweep", "C:\\Buzz\\Gear"},
+                        [](const HostCommand &c) {
+                            return c.sweepFolder == "C:\\Buzz\\Gear" && c.pluginPath.empty() &&
+                                   c.instrumentPath.empty() && c.effectPath.empty() &&
+                                   c.reportPath == "quarnel-sweep.html" && c.timeLimitSeconds == 30.0;
+                        },
+                        false},
+        GoodCommandCase{"SweepWithItsOptions",
+                        {"--sweep", "G", "--instrument", "i.dll", "--effect", "e.dll", "--report", "r.html",
+                         "--time-limit", "4.5", "--seconds", "0.2"},
+                        [](const HostCommand &c) {
+                            return c.instrumentPath == "i.dll" && c.effectPath == "e.dll" && c.reportPath == "r.html" &&
+                                   c.timeLimitSeconds == 4.5 && c.seconds == 0.2;
+                        },
+                        true},
+        GoodCommandCase{"SweepChild", {"--sweep-machine", "Synth.dll", "p.dll"},
+                        [](const HostCommand &c) { return c.sweepMachine == "Synth.dll" && c.pluginPath == "p.dll"; },
+                        false}),
     [](const ::testing::TestParamInfo<GoodCommandCase> &info) { return std::string(info.param.name); });
 
 struct BadCommandCase
@@ -110,6 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandCase{"BothCalls", {"--accumulate", "--replacing", "p.dll"}, "not both"},
                       BadCommandCase{"ToneAndFile", {"--input", "a.wav", "--input-tone", "440", "p.dll"},
                                      "--input-tone 440"},
-                      BadCommandCase{"FileAndTone", {"--input-tone", "440", "--input", "a.wav", "p.dll"}, "--input a.wav"}),
+                      BadCommandCase{"FileAndTone", {"--input-tone", "440", "--input", "a.wav", "p.dll"}, "--input a.wav"},
+                      BadCommandCase{"SweepAndAPlugin", {"--sweep", "G", "p.dll"}, "--sweep takes no plug-in"},
+                      BadCommandCase{"SweepAndAMachine", {"--sweep", "G", "--machine", "m.dll"}, "every machine itself"},
+                      BadCommandCase{"SweepOfNothing", {"--sweep", ""}, "--sweep : expected a Buzz Gear folder"},
+                      BadCommandCase{"NoTimeLimit", {"--sweep", "G", "--time-limit", "0"}, "--time-limit 0"},
+                      BadCommandCase{"SweepChildWithAFolder", {"--sweep-machine", "Gear\\m.dll", "p.dll"},
+                                     "--sweep-machine"},
+                      BadCommandCase{"SweepChildWithoutAPlugin", {"--sweep-machine", "m.dll"}, "no plug-in"}),
     [](const ::testing::TestParamInfo<BadCommandCase> &info) { return std::string(info.param.name); });
 } // namespace

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-int runProgram(const std::string &arguments, const std::string &outputPath)
+int runProgram(const std::string &arguments, const std::string &outputPath, unsigned timeoutMs)
 {
     SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
     HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -23,7 +23,7 @@ int runProgram(const std::string &arguments, const std::string &outputPath)
     if (!started)
         return -1;
     DWORD exitCode = (DWORD)-1;
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0)
         GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

@@ -3,6 +3,6 @@
 
 #include <string>
 
-// The exit code, or -1 if it could not start or did not end within a minute; what it prints
-// on either stream goes to the file at outputPath.
-int runProgram(const std::string &arguments, const std::string &outputPath);
+// The exit code, or -1 if it could not start or did not end in time (a minute unless said);
+// what it prints on either stream goes to the file at outputPath.
+int runProgram(const std::string &arguments, const std::string &outputPath, unsigned timeoutMs = 60000);

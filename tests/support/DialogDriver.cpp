@@ -1,9 +1,10 @@
 #include "DialogDriver.h"
 
+#include "DialogWindows.h"
+
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include <initializer_list>
 #include <utility>
 
 namespace
@@ -16,26 +17,17 @@ constexpr UINT kSendTimeoutMs = 5000;
 constexpr DWORD kStopTimeoutMs = 10000;
 constexpr DWORD kSelectTimeoutMs = 5000;
 constexpr DWORD kSelectRetryMs = 100;
-constexpr int kTextSize = 2048;
-constexpr const char *kDialogClass = "#32770";
 
 struct VisibleSearch
 {
     HWND hFound = nullptr;
 };
 
-std::string classOf(HWND window)
-{
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof(name));
-    return name;
-}
-
 // Message boxes and the folder browser are dialogs; other windows the thread may own (one
 // left open by an earlier test, say) are none of the driver's business.
 BOOL CALLBACK findVisible(HWND window, LPARAM context)
 {
-    if (!IsWindowVisible(window) || classOf(window) != kDialogClass)
+    if (!IsWindowVisible(window) || windowClass(window) != kDialogClass)
         return TRUE;
     reinterpret_cast<VisibleSearch *>(context)->hFound = window;
     return FALSE;
@@ -45,14 +37,7 @@ BOOL CALLBACK findVisible(HWND window, LPARAM context)
 // stuck window cannot stop the driver.
 std::string textOf(HWND window)
 {
-    if (!window)
-        return std::string();
-    char text[kTextSize] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, kTextSize, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                        kSendTimeoutMs, &copied);
-    text[kTextSize - 1] = 0;
-    return text;
+    return windowText(window, kSendTimeoutMs);
 }
 
 std::vector<int> standardButtons(HWND window)
@@ -61,7 +46,7 @@ std::vector<int> standardButtons(HWND window)
     for (int id = IDOK; id <= IDNO; ++id)
     {
         HWND control = GetDlgItem(window, id);
-        if (control && classOf(control) == "Button")
+        if (control && windowClass(control) == "Button")
             buttons.push_back(id);
     }
     return buttons;
@@ -140,59 +125,31 @@ bool selectPlace(HWND window, int place)
     CoTaskMemFree(item);
     return selected;
 }
-
-// Posted as the button's own notification, so no mouse, focus or capture is involved.
-void press(HWND window, int id)
-{
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
 } // namespace
 
 DialogDriver::DialogDriver(DWORD watchedThread, std::vector<DialogAnswer> answers)
-    : m_dwWatched(watchedThread), m_answers(std::move(answers)),
-      m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_hThread(nullptr)
+    : CPollingThread(kPollMs), m_dwWatched(watchedThread), m_answers(std::move(answers))
 {
-    m_hThread = CreateThread(nullptr, 0, threadMain, this, 0, nullptr);
-    if (!m_hStop || !m_hThread)
+    if (!start())
         m_problems.push_back("the driver could not start");
 }
 
 DialogDriver::~DialogDriver()
 {
     finish();
-    if (m_hStop)
-        CloseHandle(m_hStop);
 }
 
+// A driver that does not stop is ended rather than left running on a test object that goes.
 void DialogDriver::finish()
 {
-    if (!m_hThread)
-        return;
-    SetEvent(m_hStop);
-    if (WaitForSingleObject(m_hThread, kStopTimeoutMs) != WAIT_OBJECT_0)
-    {
+    if (!stop(kStopTimeoutMs))
         m_problems.push_back("the driver did not stop");
-        // Every wait of the driver is bounded, so this is a broken driver: end it rather than
-        // leave it running on a test object that goes away.
-        TerminateThread(m_hThread, 1);
-    }
-    CloseHandle(m_hThread);
-    m_hThread = nullptr;
 }
 
-DWORD WINAPI DialogDriver::threadMain(void *self)
+void DialogDriver::poll()
 {
-    static_cast<DialogDriver *>(self)->run();
-    return 0;
-}
-
-void DialogDriver::run()
-{
-    while (WaitForSingleObject(m_hStop, kPollMs) == WAIT_TIMEOUT)
-    {
-        if (HWND window = nextWindow())
-            handle(window);
-    }
+    if (HWND window = nextWindow())
+        handle(window);
 }
 
 HWND DialogDriver::nextWindow() const
@@ -209,7 +166,7 @@ void DialogDriver::handle(HWND window)
     if (m_nNext < m_answers.size())
         answer(window, m_answers[m_nNext++]);
     else
-        dismiss(window);
+        dismissDialog(window);
     waitUntilClosed(window);
 }
 
@@ -222,7 +179,7 @@ void DialogDriver::answer(HWND window, const DialogAnswer &answer)
     if (!selected)
     {
         m_problems.push_back("\"" + seen.szCaption + "\" would not take the selection");
-        dismiss(window);
+        dismissDialog(window);
         return;
     }
     int id = answer.nButton;
@@ -236,24 +193,10 @@ void DialogDriver::answer(HWND window, const DialogAnswer &answer)
     if (!button || !IsWindowEnabled(button))
     {
         m_problems.push_back("\"" + seen.szCaption + "\" has no usable button " + std::to_string(id));
-        dismiss(window);
+        dismissDialog(window);
         return;
     }
-    press(window, id);
-}
-
-// The gentlest way out the window offers, so that the watched thread goes on.
-void DialogDriver::dismiss(HWND window)
-{
-    for (int id : {IDCANCEL, IDNO, IDOK, IDYES})
-    {
-        if (GetDlgItem(window, id))
-        {
-            press(window, id);
-            return;
-        }
-    }
-    PostMessageA(window, WM_CLOSE, 0, 0);
+    pressDialogButton(window, id);
 }
 
 void DialogDriver::waitUntilClosed(HWND window)
@@ -265,5 +208,5 @@ void DialogDriver::waitUntilClosed(HWND window)
         Sleep(kPollMs);
     }
     m_problems.push_back("\"" + textOf(window) + "\" stayed open after its answer");
-    dismiss(window);
+    dismissDialog(window);
 }

@@ -2,6 +2,8 @@
 // second thread, as a user would, and records what each one looked like.
 #pragma once
 
+#include "PollingThread.h"
+
 #include <windows.h>
 
 #include <string>
@@ -33,16 +35,14 @@ struct SeenDialog
     bool bGreyedOut = false;    // the planned button was disabled, the fallback was pressed
 };
 
-class DialogDriver
+class DialogDriver : public CPollingThread
 {
 public:
     // Starts watching the given thread's top-level dialogs. Each visible one is recorded and
     // given the next answer; dialogs beyond the answers are dismissed, so the watched thread
     // never waits for ever.
     DialogDriver(DWORD watchedThread, std::vector<DialogAnswer> answers);
-    ~DialogDriver();
-    DialogDriver(const DialogDriver &) = delete;
-    DialogDriver &operator=(const DialogDriver &) = delete;
+    ~DialogDriver() override;
 
     // Stops watching (bounded). Call after the watched call returned.
     void finish();
@@ -52,13 +52,13 @@ public:
     // driver that would not stop.
     const std::vector<std::string> &problems() const { return m_problems; }
 
+protected:
+    void poll() override;
+
 private:
-    static DWORD WINAPI threadMain(void *self);
-    void run();
     HWND nextWindow() const;
     void handle(HWND window);
     void answer(HWND window, const DialogAnswer &answer);
-    void dismiss(HWND window);
     void waitUntilClosed(HWND window);
 
     DWORD m_dwWatched;
@@ -66,6 +66,4 @@ private:
     size_t m_nNext = 0;
     std::vector<SeenDialog> m_seen;
     std::vector<std::string> m_problems;
-    HANDLE m_hStop;
-    HANDLE m_hThread;
 };

@@ -24,3 +24,13 @@ bool readFileBytes(const std::string &path, size_t maxBytes, std::vector<uint8_t
         error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
     return error.empty();
 }
+
+bool writeTextFile(const std::string &path, const std::string &text, std::string &error)
+{
+    FILE *stream = std::fopen(path.c_str(), "wb");
+    bool written = stream && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+    written = stream && std::fclose(stream) == 0 && written;
+    if (!written)
+        error = "cannot write " + path;
+    return written;
+}

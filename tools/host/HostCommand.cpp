@@ -6,6 +6,8 @@
 #include "EditorWindow.h"
 #include "EventText.h"
 #include "MidiFile.h"
+#include "SweepChild.h"
+#include "SweepRun.h"
 #include "WavReader.h"
 #include "WavWriter.h"
 
@@ -163,6 +165,10 @@ int runHostCommand(const HostCommand &command, std::string &report, std::string 
         report += hostUsage();
         return 0;
     }
+    if (!command.sweepFolder.empty())
+        return runSweep(command, report, error);
+    if (!command.sweepMachine.empty())
+        return runSweepChild(command);
     RenderPlan plan;
     if (wantsRender(command) && !planRender(command, plan, error))
         return 2;

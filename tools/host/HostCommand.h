@@ -25,6 +25,11 @@ struct HostCommand
     std::vector<std::pair<int, int>> sliderMoves;  // parameter index, slider position, after the load
     std::string loadChunkPath;  // state handed to the plug-in before rendering
     std::string saveChunkPath;  // the plug-in's state written out after rendering
+    std::string sweepFolder;    // a Gear folder whose every machine is tried in a child host
+    std::string instrumentPath, effectPath;  // the sweep's plug-ins; empty: beside the program
+    std::string reportPath = "quarnel-sweep.html";
+    double timeLimitSeconds = 30.0;  // a sweep's child that prints nothing for so long is a hang
+    std::string sweepMachine;   // the child's one machine, by file name
     bool help = false;
 };
 

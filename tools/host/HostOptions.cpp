@@ -123,13 +123,40 @@ bool saveChunk(HostCommand &c, const char *v)
 }
 
 // A file name as the editor's list shows it, not a path.
-bool setMachine(HostCommand &c, const char *v)
+bool isMachineFileName(const char *v)
 {
     const size_t length = std::strlen(v);
-    if (length == 0 || length >= 260 || std::strpbrk(v, "\\/:") != nullptr)
-        return false;
+    return length > 0 && length < 260 && std::strpbrk(v, "\\/:") == nullptr;
+}
+
+bool setMachine(HostCommand &c, const char *v)
+{
     c.machineName = v;
-    return true;
+    return isMachineFileName(v);
+}
+
+// The sweep's texts may not be empty: an empty path would name the current folder or nothing.
+bool setText(std::string &field, const char *v)
+{
+    field = v;
+    return *v != 0;
+}
+
+bool setSweep(HostCommand &c, const char *v) { return setText(c.sweepFolder, v); }
+bool setInstrument(HostCommand &c, const char *v) { return setText(c.instrumentPath, v); }
+bool setEffect(HostCommand &c, const char *v) { return setText(c.effectPath, v); }
+bool setReport(HostCommand &c, const char *v) { return setText(c.reportPath, v); }
+
+bool setTimeLimit(HostCommand &c, const char *v)
+{
+    return realIn(v, 1.0, 86400.0, c.timeLimitSeconds);
+}
+
+// The sweep's child for one machine; not in the usage, the sweep writes it.
+bool setSweepMachine(HostCommand &c, const char *v)
+{
+    c.sweepMachine = v;
+    return isMachineFileName(v);
 }
 
 // INDEX=POSITION: a row of the editor's panel and where its slider goes.
@@ -196,8 +223,24 @@ const OptionRow kOptions[] = {
     {"--slider", true, addSliderMove, "INDEX=POSITION, a parameter row from 0 to 127"},
     {"--load-chunk", true, loadChunk, ""},
     {"--save-chunk", true, saveChunk, ""},
+    {"--sweep", true, setSweep, "a Buzz Gear folder"},
+    {"--instrument", true, setInstrument, "the instrument plug-in for the sweep"},
+    {"--effect", true, setEffect, "the effect plug-in for the sweep"},
+    {"--report", true, setReport, "a file for the sweep's HTML report"},
+    {"--time-limit", true, setTimeLimit, "a time from 1 to 86400 seconds"},
+    {"--sweep-machine", true, setSweepMachine, "a machine's file name, without a folder"},
     {"--help", false, help, ""},
 };
+
+// The sweep names its plug-ins by option: a plug-in of its own would be one too many.
+bool checkSweep(const HostCommand &command, std::string &error)
+{
+    if (!command.pluginPath.empty())
+        error = "--sweep takes no plug-in: it uses --instrument and --effect";
+    else if (!command.sweepMachine.empty() || !command.machineName.empty())
+        error = "--sweep picks every machine itself";
+    return error.empty();
+}
 
 const OptionRow *findOption(const char *name)
 {
@@ -244,7 +287,16 @@ const char *hostUsage()
            "  --slider I=POS      after --machine, move parameter I's slider to POS (may repeat)\n"
            "Saved state:\n"
            "  --load-chunk FILE   hand the plug-in a state saved with --save-chunk first\n"
-           "  --save-chunk FILE   write the plug-in's state at the end\n";
+           "  --save-chunk FILE   write the plug-in's state at the end\n"
+           "Sweep (no PLUGIN.dll; needs a display):\n"
+           "  --sweep DIR         try every machine of the Gear folder DIR, each in a host of its\n"
+           "                      own: Generators through the instrument, Effects through the effect\n"
+           "  --instrument FILE   the instrument plug-in (default: OrvaleVst.dll beside the program)\n"
+           "  --effect FILE       the effect plug-in (default: MorvaneVst.dll beside the program)\n"
+           "  --report FILE.html  the HTML report (default quarnel-sweep.html)\n"
+           "  --time-limit S      a machine whose host is stuck in one step for longer is ended\n"
+           "                      as a hang (default 30)\n"
+           "  --seconds S         the length of each render (default 1)\n";
 }
 
 bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error)
@@ -269,6 +321,8 @@ bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, s
             return fail(error, std::string(arg) + (row->takesValue ? " " : "") + value + ": expected " +
                                    row->expected);
     }
+    if (!command.sweepFolder.empty())
+        return checkSweep(command, error);
     if (command.pluginPath.empty() && !command.help)
         return fail(error, "no plug-in given");
     if (!command.sliderMoves.empty() && command.machineName.empty())

@@ -35,7 +35,6 @@ struct RenderReport
 };
 
 constexpr int kMaxBlockFrames = 1 << 16;
-constexpr int kMaxRenderChannels = 64;
 
 // Past the last of events[first..] due before endFrame; the events are in frame order.
 size_t eventsDueBefore(const std::vector<HostEvent> &events, size_t first, int64_t endFrame);

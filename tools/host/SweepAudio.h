@@ -1,0 +1,12 @@
+// Figures of a rendered output for the sweep's table and pictures.
+#pragma once
+
+#include "AudioSink.h"
+#include "SweepProtocol.h"
+
+// Over both channels; a render of no frames is silent.
+double rmsOf(const CMemorySink &audio);
+bool allFinite(const CMemorySink &audio);
+// The lowest and highest sample of each of `points` equal slices of the render, both channels
+// together; fewer points when the render has fewer frames.
+WavePicture pictureOf(const CMemorySink &audio, int points);

@@ -1,0 +1,120 @@
+#include "SweepRun.h"
+
+#include "BuzzPathOverride.h"
+#include "ChildProcess.h"
+#include "FileBytes.h"
+#include "GearFolder.h"
+#include "SweepHtml.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace
+{
+std::string programPath()
+{
+    char path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, length < MAX_PATH ? length : 0);
+}
+
+std::string besideProgram(const char *fileName)
+{
+    const std::string program = programPath();
+    return program.substr(0, program.find_last_of('\\') + 1) + fileName;
+}
+
+std::string quoted(const std::string &text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.6g", value);
+    return text;
+}
+
+class CSweep
+{
+public:
+    explicit CSweep(const HostCommand &command)
+        : m_command(command),
+          m_instrument(command.instrumentPath.empty() ? besideProgram("OrvaleVst.dll") : command.instrumentPath),
+          m_effect(command.effectPath.empty() ? besideProgram("MorvaneVst.dll") : command.effectPath)
+    {
+    }
+
+    int run(std::string &report, std::string &error)
+    {
+        GearFolder gear;
+        if (!readGearFolder(m_command.sweepFolder, gear, error))
+            return 2;
+        if (!pluginsThere(error) || !m_settings.point(gear.mainDirectory, error))
+            return 1;
+        std::vector<SweepRow> rows;
+        for (const SweepMachine &machine : gear.machines)
+            rows.push_back(sweepOne(machine, rows.size() + 1, gear.machines.size()));
+        m_settings.restore();
+        report += sweepTable(rows) + "\n" + summaryLine(rows) + "\n";
+        if (!writeTextFile(m_command.reportPath, sweepHtml(gear.path, rows), error))
+            return 1;
+        report += "wrote the report to " + m_command.reportPath + "\n";
+        for (const SweepRow &row : rows)
+            if (row.verdict.verdict != Verdict::Pass)
+                return 1;
+        return 0;
+    }
+
+private:
+    bool pluginsThere(std::string &error)
+    {
+        for (const std::string &plugin : {m_instrument, m_effect})
+        {
+            if (GetFileAttributesA(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
+            {
+                error = "no plug-in " + plugin;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string childCommand(const SweepMachine &machine) const
+    {
+        const HostSettings &settings = m_command.settings;
+        return quoted(programPath()) + " --sweep-machine " + quoted(machine.name) + " --seconds " +
+               number(m_command.seconds >= 0.0 ? m_command.seconds : sweep::kDefaultSeconds) + " --rate " +
+               number(settings.sampleRate) + " --block " + std::to_string(settings.blockSize) + " " +
+               quoted(machine.effect ? m_effect : m_instrument);
+    }
+
+    SweepRow sweepOne(const SweepMachine &machine, size_t place, size_t count)
+    {
+        std::fprintf(stderr, "[%lu/%lu] %s\\%s ... ", (unsigned long)place, (unsigned long)count,
+                     machine.folder.c_str(), machine.name.c_str());
+        std::fflush(stderr);
+        ChildRun child = runChild(childCommand(machine), (unsigned)(m_command.timeLimitSeconds * 1000.0),
+                                  sweep::kMaxOutputBytes);
+        SweepRow row;
+        row.machine = machine;
+        row.report = parseChildOutput(child.output);
+        row.end = {child.started, child.timedOut, child.exitCode, child.seconds, m_command.timeLimitSeconds};
+        row.verdict = classify(row.report, row.end);
+        std::fprintf(stderr, "%s (%.1f s)\n", verdictName(row.verdict.verdict), child.seconds);
+        return row;
+    }
+
+    const HostCommand &m_command;
+    const std::string m_instrument, m_effect;
+    CBuzzPathOverride m_settings;
+};
+} // namespace
+
+int runSweep(const HostCommand &command, std::string &report, std::string &error)
+{
+    CSweep sweep(command);
+    return sweep.run(report, error);
+}
