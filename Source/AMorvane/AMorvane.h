@@ -150,6 +150,13 @@ protected:
     void processMachine(float **inputs, float **outputs, VstInt32 sampleFrames);
     void runMonoSlice(float **inputs, float **outputs, int offset, int frames);
     void runStereoSlice(float **inputs, float **outputs, int offset, int frames);
+    // Audio thread, after the machine was left: two reads, and once per machine a report.
+    void reportInvalidAudioOnce()
+    {
+        if (m_bInvalidAudio && !m_bInvalidAudioReported)
+            reportInvalidAudio();
+    }
+    void reportInvalidAudio();
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
 
@@ -202,6 +209,9 @@ protected:
     float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4];
     float *m_MonoBuffer;
     float *m_StereoBuffer;
+    // The loaded machine produced samples that were NaN or infinite, and the user was told.
+    bool m_bInvalidAudio = false;
+    bool m_bInvalidAudioReported = false;
 };
 
 // The plug-in's entry: checks the host's version and creates one instance.

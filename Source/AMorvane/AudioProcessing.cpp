@@ -28,6 +28,7 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
         else
             processWithoutMachine(inputs, outputs, sampleFrames);
     }
+    reportInvalidAudioOnce();
     m_bAccumulate = false;
 }
 
@@ -78,7 +79,8 @@ void AMorvane::runMonoSlice(float **inputs, float **outputs, int offset, int fra
         scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
     bool ok = m_pInterface->Work(m_MonoBuffer, frames, kWorkMode);
     // The right channel copies the left, also when accumulating.
-    writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
+    m_bInvalidAudio |=
+        writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
 void AMorvane::runStereoSlice(float **inputs, float **outputs, int offset, int frames)
@@ -86,5 +88,6 @@ void AMorvane::runStereoSlice(float **inputs, float **outputs, int offset, int f
     if (!deliverable::kIsInstrument)
         stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     bool ok = m_pInterface->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
-    writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
+    m_bInvalidAudio |=
+        writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -77,6 +77,7 @@ bool AMorvane::bindNewMachine()
     m_pInterface->pMasterInfo = &m_MasterInfo;
     m_pInterface->pCB = &m_Callbacks;
     m_Callbacks.bindMachine(this, m_pInterface);
+    m_bInvalidAudio = m_bInvalidAudioReported = false;
     return true;
 }
 
