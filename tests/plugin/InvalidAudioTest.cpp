@@ -12,7 +12,7 @@ namespace
 constexpr int kFrames = 301;  // a work call of 256 frames, then one of 45: vector loop and tail
 constexpr float kHostInput = 0.125f;
 constexpr float kHostOutput = 0.5f;
-constexpr float kBuzzToHost = 1.0f / 32767.0f;  // the specified output factor
+constexpr float kBuzzToHost = 1.0f / 32767.0f;  // the factor from Buzz samples to the host's
 const std::string kMachine = "InvalidAudio.dll";
 
 struct InvalidCase
