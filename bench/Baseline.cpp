@@ -8,6 +8,12 @@ constexpr int kSlice = 256;
 constexpr float kToHost = 1.0f / 32767.0f;
 constexpr float kToBuzz = 32767.0f;
 
+// A result that is NaN or infinite leaves as 0.0, as in the adapter.
+inline float finiteOrZero(float value)
+{
+    return __builtin_fabsf(value) < __builtin_inff() ? value : 0.0f;
+}
+
 // The machine: called through a pointer the compiler cannot see through, so the scratch
 // buffers are really written before it and read after it.
 bool workAtOnce(float *, int)
@@ -24,7 +30,7 @@ void monoSlice(bool effect, const float *input, float *left, float *right, int f
     g_work(scratch.mono, frames);
     for (int i = 0; i < frames; ++i)
     {
-        float value = scratch.mono[i] * kToHost;
+        float value = finiteOrZero(scratch.mono[i] * kToHost);
         left[i] = value;
         right[i] = value;
     }
@@ -44,8 +50,8 @@ void stereoSlice(bool effect, float **inputs, float *left, float *right, int off
     g_work(scratch.interleaved, frames);
     for (int i = 0; i < frames; ++i)
     {
-        left[i] = scratch.interleaved[2 * i] * kToHost;
-        right[i] = scratch.interleaved[2 * i + 1] * kToHost;
+        left[i] = finiteOrZero(scratch.interleaved[2 * i] * kToHost);
+        right[i] = finiteOrZero(scratch.interleaved[2 * i + 1] * kToHost);
     }
 }
 } // namespace

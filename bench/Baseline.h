@@ -1,7 +1,8 @@
 // The bare data movement of each configuration: plain loops of ours doing the arithmetic the
 // adapter does around a machine whose work returns at once, on the same buffers, in work calls
-// of 256 frames through the same kind of scratch buffers, and nothing else. The effect's
-// downmix is a call of Buzz's DSP library on both sides.
+// of 256 frames through the same kind of scratch buffers, and nothing else (results that are
+// NaN or infinite leave as 0.0 on both sides). The effect's downmix is a call of Buzz's DSP
+// library on both sides.
 #pragma once
 
 enum class Configuration

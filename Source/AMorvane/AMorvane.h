@@ -175,6 +175,18 @@ protected:
     void processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames);
     void runMonoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames);
     void runStereoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames);
+    // Audio thread, after the machine was left: two reads. The report waits for the
+    // user-interface thread (serviceIdleMachine): a box shown here would hold the audio thread
+    // until the user closed it.
+    void reportInvalidAudioOnce()
+    {
+        if (m_bInvalidAudio && !m_bInvalidAudioReported)
+        {
+            m_bInvalidAudioReported = true;
+            m_bInvalidAudioToReport.store(true);
+        }
+    }
+    void reportInvalidAudio();
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
 
@@ -259,6 +271,10 @@ protected:
     float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4];
     float *m_MonoBuffer;
     float *m_StereoBuffer;
+    // The loaded machine produced samples that were NaN or infinite, and the user was told.
+    bool m_bInvalidAudio = false;
+    bool m_bInvalidAudioReported = false;
+    std::atomic<bool> m_bInvalidAudioToReport{false};
 };
 
 // The plug-in's entry: checks the host's version and creates one instance.

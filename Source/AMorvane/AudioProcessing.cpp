@@ -37,6 +37,7 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
         else
             processWithoutMachine(inputs, outputs, 0, sampleFrames);
     }
+    reportInvalidAudioOnce();
     m_bAccumulate = false;
 }
 
@@ -110,7 +111,8 @@ void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float *
         scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
     bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
     // The right channel copies the left, also when accumulating.
-    writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
+    m_bInvalidAudio |=
+        writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
 void AMorvane::runStereoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames)
@@ -118,5 +120,6 @@ void AMorvane::runStereoSlice(CMachineInterface *pMachine, float **inputs, float
     if (!deliverable::kIsInstrument)
         stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     bool ok = pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
-    writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
+    m_bInvalidAudio |=
+        writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -114,6 +114,7 @@ void AMorvane::tickIfHostIdle()
 void AMorvane::serviceIdleMachine()
 {
     tickIfHostIdle();
+    reportInvalidAudio();
 }
 
 void AMorvane::takeHandedOverValues()

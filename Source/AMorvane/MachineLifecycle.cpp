@@ -86,6 +86,8 @@ bool AMorvane::bindNewMachine()
     m_bDisabled = false;
     m_Callbacks.bindMachine(this, m_pInterface);
     resetHandOver(getNumMachineParameters());
+    m_bInvalidAudio = m_bInvalidAudioReported = false;
+    m_bInvalidAudioToReport.store(false);
     return true;
 }
 

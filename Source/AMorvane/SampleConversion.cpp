@@ -1,21 +1,39 @@
 #include "SampleConversion.h"
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace
 {
+// A result that is not finite counts as 0.0: |x| < infinity fails for both infinities and for
+// NaN. The others keep their bits. `invalid` collects the lanes that failed.
+inline __m128 finiteOnly4(__m128 result, __m128 &invalid)
+{
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    const __m128 infinity = _mm_castsi128_ps(_mm_set1_epi32(0x7F800000));
+    __m128 notFinite = _mm_cmpnlt_ps(_mm_and_ps(result, magnitude), infinity);
+    invalid = _mm_or_ps(invalid, notFinite);
+    return _mm_andnot_ps(notFinite, result);
+}
+
+inline float finiteOnly1(float result, bool &invalid)
+{
+    bool notFinite = !(__builtin_fabsf(result) < __builtin_inff());
+    invalid |= notFinite;
+    return notFinite ? 0.0f : result;
+}
+
 // A silent machine's result counts as 0.0 whatever its buffer holds; 0.0 + o still turns a
 // negative zero in the output into a positive one, as the scalar rule does.
 template <bool kOk>
-inline __m128 machineResult4(const float *machine, __m128 scale)
+inline __m128 machineResult4(const float *machine, __m128 scale, __m128 &invalid)
 {
-    return kOk ? _mm_mul_ps(_mm_loadu_ps(machine), scale) : _mm_setzero_ps();
+    return kOk ? finiteOnly4(_mm_mul_ps(_mm_loadu_ps(machine), scale), invalid) : _mm_setzero_ps();
 }
 
 template <bool kOk>
-inline float machineResult1(const float *machine)
+inline float machineResult1(const float *machine, bool &invalid)
 {
-    return kOk ? *machine * kBuzzToHost : 0.0f;
+    return kOk ? finiteOnly1(*machine * kBuzzToHost, invalid) : 0.0f;
 }
 
 template <bool kAccumulate>
@@ -30,28 +48,37 @@ inline float onto1(float result, const float *output)
     return kAccumulate ? result + *output : result;
 }
 
+// Whether any lane, or the tail, held a result that was not finite.
+inline bool anyInvalid(__m128 invalid, bool tailInvalid)
+{
+    return _mm_movemask_ps(invalid) != 0 || tailInvalid;
+}
+
 template <bool kOk, bool kAccumulate>
-void monoResult(const float *machine, float *left, float *right, int frames)
+bool monoResult(const float *machine, float *left, float *right, int frames)
 {
     const __m128 scale = _mm_set1_ps(kBuzzToHost);
+    __m128 invalid = _mm_setzero_ps();
+    bool tailInvalid = false;
     int i = 0;
     for (; i + 4 <= frames; i += 4)
     {
-        __m128 value = onto4<kAccumulate>(machineResult4<kOk>(machine + i, scale), left + i);
+        __m128 value = onto4<kAccumulate>(machineResult4<kOk>(machine + i, scale, invalid), left + i);
         _mm_storeu_ps(left + i, value);
         _mm_storeu_ps(right + i, value);
     }
     for (; i < frames; ++i)
     {
-        float value = onto1<kAccumulate>(machineResult1<kOk>(machine + i), left + i);
+        float value = onto1<kAccumulate>(machineResult1<kOk>(machine + i, tailInvalid), left + i);
         left[i] = value;
         right[i] = value;
     }
+    return anyInvalid(invalid, tailInvalid);
 }
 
 // Four frames are two loads of the interleaved buffer, split into lefts and rights.
 template <bool kOk>
-inline void splitResult4(const float *interleaved, __m128 scale, __m128 &left, __m128 &right)
+inline void splitResult4(const float *interleaved, __m128 scale, __m128 &left, __m128 &right, __m128 &invalid)
 {
     if (!kOk)
     {
@@ -60,45 +87,48 @@ inline void splitResult4(const float *interleaved, __m128 scale, __m128 &left, _
     }
     __m128 low = _mm_loadu_ps(interleaved);
     __m128 high = _mm_loadu_ps(interleaved + 4);
-    left = _mm_mul_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), scale);
-    right = _mm_mul_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)), scale);
+    left = finiteOnly4(_mm_mul_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), scale), invalid);
+    right = finiteOnly4(_mm_mul_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)), scale), invalid);
 }
 
 // The left output is stored before the right one is read, as in the scalar order.
 template <bool kOk, bool kAccumulate>
-void stereoResult(const float *interleaved, float *left, float *right, int frames)
+bool stereoResult(const float *interleaved, float *left, float *right, int frames)
 {
     const __m128 scale = _mm_set1_ps(kBuzzToHost);
+    __m128 invalid = _mm_setzero_ps();
+    bool tailInvalid = false;
     int i = 0;
     for (; i + 4 <= frames; i += 4)
     {
         __m128 l, r;
-        splitResult4<kOk>(interleaved + 2 * i, scale, l, r);
+        splitResult4<kOk>(interleaved + 2 * i, scale, l, r, invalid);
         _mm_storeu_ps(left + i, onto4<kAccumulate>(l, left + i));
         _mm_storeu_ps(right + i, onto4<kAccumulate>(r, right + i));
     }
     for (; i < frames; ++i)
     {
-        left[i] = onto1<kAccumulate>(machineResult1<kOk>(interleaved + 2 * i), left + i);
-        right[i] = onto1<kAccumulate>(machineResult1<kOk>(interleaved + 2 * i + 1), right + i);
+        left[i] = onto1<kAccumulate>(machineResult1<kOk>(interleaved + 2 * i, tailInvalid), left + i);
+        right[i] = onto1<kAccumulate>(machineResult1<kOk>(interleaved + 2 * i + 1, tailInvalid), right + i);
     }
+    return anyInvalid(invalid, tailInvalid);
 }
 // One loop per case, [ok][accumulate], so that no loop tests either.
-typedef void (*ResultLoop)(const float *machine, float *left, float *right, int frames);
+typedef bool (*ResultLoop)(const float *machine, float *left, float *right, int frames);
 const ResultLoop kMonoLoops[2][2] = {{monoResult<false, false>, monoResult<false, true>},
                                      {monoResult<true, false>, monoResult<true, true>}};
 const ResultLoop kStereoLoops[2][2] = {{stereoResult<false, false>, stereoResult<false, true>},
                                        {stereoResult<true, false>, stereoResult<true, true>}};
 } // namespace
 
-void writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
+bool writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
 {
-    kMonoLoops[ok][accumulate](machine, left, right, frames);
+    return kMonoLoops[ok][accumulate](machine, left, right, frames);
 }
 
-void writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
+bool writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
 {
-    kStereoLoops[ok][accumulate](interleaved, left, right, frames);
+    return kStereoLoops[ok][accumulate](interleaved, left, right, frames);
 }
 
 void scaleToBuzz(const float *input, float *machine, int frames)

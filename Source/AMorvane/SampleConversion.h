@@ -8,12 +8,13 @@
 constexpr float kBuzzToHost = 1.0f / 32767.0f;
 constexpr float kHostToBuzz = 32767.0f;
 
-// left[i] = right[i] = r, r = machine[i] * kBuzzToHost (0.0 when !ok), plus left[i] first when
-// accumulating: the right channel is a copy of the finished left one.
-void writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
+// left[i] = right[i] = r, r = machine[i] * kBuzzToHost (0.0 when !ok, or when r is NaN or
+// infinite), plus left[i] first when accumulating: the right channel is a copy of the finished
+// left one. Answers whether any r was NaN or infinite: one vector compare per four samples.
+bool writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
 
 // left[i] from interleaved[2i], right[i] from interleaved[2i + 1], by the same rule.
-void writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames,
+bool writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames,
                        bool accumulate);
 
 // machine[i] = input[i] * kHostToBuzz.

@@ -51,6 +51,9 @@ bool AMRVEditor::open(void *parentWindow)
         return false;
     if (m_bOpen)
         close();
+    // What waited while the editor was closed becomes its pending message, shown below.
+    if (m_pEffect)
+        m_pEffect->serviceIdleMachine();
     AEffGUIEditor::open(parentWindow);
     if (s_nWindowClassUsers == 0)
         RegisterWindowClass({kWindowClassName, EditorWndProc, ModuleInstance(), GetSysColorBrush(COLOR_BTNFACE)});

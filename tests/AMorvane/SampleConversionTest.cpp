@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -14,28 +15,38 @@ namespace
 {
 const int kBlockLengths[] = {1, 3, 17, 4095};
 
-// The rules written out one sample at a time.
-float referenceResult(const float *machine, bool ok, const float *output, bool accumulate)
+// The rules written out one sample at a time: a result that is NaN or infinite counts as 0.0,
+// and is noted in `invalid`.
+float referenceResult(const float *machine, bool ok, const float *output, bool accumulate, bool &invalid)
 {
     float result = ok ? *machine * kBuzzToHost : 0.0f;
+    if (std::isnan(result) || std::isinf(result))
+    {
+        invalid = true;
+        result = 0.0f;
+    }
     return accumulate ? result + *output : result;
 }
 
-void referenceMono(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
+bool referenceMono(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
 {
+    bool invalid = false;
     for (int i = 0; i < frames; ++i)
-        left[i] = referenceResult(&machine[i], ok, &left[i], accumulate);
+        left[i] = referenceResult(&machine[i], ok, &left[i], accumulate, invalid);
     for (int i = 0; i < frames; ++i)
         right[i] = left[i];
+    return invalid;
 }
 
-void referenceStereo(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
+bool referenceStereo(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
 {
+    bool invalid = false;
     for (int i = 0; i < frames; ++i)
     {
-        left[i] = referenceResult(&interleaved[2 * i], ok, &left[i], accumulate);
-        right[i] = referenceResult(&interleaved[2 * i + 1], ok, &right[i], accumulate);
+        left[i] = referenceResult(&interleaved[2 * i], ok, &left[i], accumulate, invalid);
+        right[i] = referenceResult(&interleaved[2 * i + 1], ok, &right[i], accumulate, invalid);
     }
+    return invalid;
 }
 
 uint32_t bitsOf(float value)
@@ -110,7 +121,7 @@ std::vector<Case> allCases()
                     cases.push_back({frames, ok != 0, accumulate != 0, skew});
     return cases;
 }
-typedef void (*ResultLoop)(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
+typedef bool (*ResultLoop)(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
 
 // Every case of a result loop against its reference, from random machine buffers of
 // `channels` interleaved samples per frame and random outputs to accumulate onto.
@@ -122,9 +133,10 @@ void expectResultLoopMatches(uint32_t seed, int channels, ResultLoop fast, Resul
         std::vector<float> machine = random.make(channels * c.frames), left = random.make(c.frames),
                            right = random.make(c.frames);
         Channel fastLeft(left, c.skew), fastRight(right, 1 - c.skew), fastMachine(machine, c.skew);
-        fast(fastMachine.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
-        reference(machine.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
+        bool fastInvalid = fast(fastMachine.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
+        bool invalid = reference(machine.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
         SCOPED_TRACE(testing::Message() << "ok " << c.ok << ", accumulate " << c.accumulate << ", skew " << c.skew);
+        EXPECT_EQ(fastInvalid, invalid) << c.frames << " frames";
         expectSameBits(fastLeft.data, left.data(), c.frames, "left");
         expectSameBits(fastRight.data, right.data(), c.frames, "right");
     }

@@ -83,6 +83,8 @@ std::vector<std::string> EditedPlugin::play(StereoBuffers &buffers, int frames, 
             host.process(buffers.inputs, buffers.outputs, frames);
         else
             host.processReplacing(buffers.inputs, buffers.outputs, frames);
+        // What the block has to report reaches the editor at its idle.
+        window.pump();
     });
 }
 

@@ -37,7 +37,7 @@ private:
 class EditedPlugin
 {
 public:
-    explicit EditedPlugin(const DeliverableCase &deliverable) : m_deliverable(deliverable), window(host) {}
+    explicit EditedPlugin(const DeliverableCase &deliverable) : window(host), m_deliverable(deliverable) {}
     bool open(std::string &error);
     // A new instance restored from the chunk, then its editor opened, as a host restores a
     // project before the user opens an editor; the boxes both steps showed.
@@ -55,9 +55,11 @@ public:
     // Presses a button of the command bar and plays the script in the dialog it opens.
     bool runDialog(int buttonId, const char *caption, DialogScript::Script script);
 
-    const DeliverableCase &m_deliverable;
     CVstHost host;
     CEditorWindow window;
+
+private:
+    const DeliverableCase &m_deliverable;
 };
 
 // A block of 256 frames played with every input sample at `input`: no box, and every output

@@ -2,14 +2,10 @@
 // such an entry is a parameter or an attribute without a name, a range or value bytes, and the
 // machine loads, plays, shows its dialogs, saves and restores.
 #include "MachineThroughEditor.h"
+#include "resource.h"
 
 namespace
 {
-// The dialogs' control ids.
-constexpr int kSetId = 1000;
-constexpr int kValueId = 1001;
-constexpr int kListId = 1002;
-
 // The machine: globals Level, a null entry and Depth; track parameters Note and a null entry;
 // attributes a null entry and Attack (0 to 100, default 50).
 constexpr int kParameters = 5;
@@ -33,7 +29,7 @@ protected:
     {
         std::vector<std::vector<std::string>> rows;
         EXPECT_TRUE(plugin.runDialog(CEditorWindow::kAttributesId, "Attributes", [&](HWND dialog) {
-            HWND list = GetDlgItem(dialog, kListId);
+            HWND list = GetDlgItem(dialog, IDC_LIST);
             for (int row = 0; row < listRows(list); ++row)
             {
                 rows.emplace_back();
@@ -43,8 +39,8 @@ protected:
             if (newAttack)
             {
                 listSelect(list, kAttack);
-                setItemText(dialog, kValueId, newAttack);
-                sendClick(dialog, kSetId);
+                setItemText(dialog, IDC_VALUE, newAttack);
+                sendClick(dialog, IDC_SET);
             }
             sendClick(dialog, IDOK);
         }));
@@ -58,7 +54,7 @@ std::string aboutRow(EditedPlugin &plugin, const std::string &label)
 {
     std::string value = "(no such row)";
     EXPECT_TRUE(plugin.runDialog(CEditorWindow::kAboutId, "About", [&](HWND dialog) {
-        HWND list = GetDlgItem(dialog, kListId);
+        HWND list = GetDlgItem(dialog, IDC_LIST);
         for (int row = 0; row < listRows(list); ++row)
             if (listCell(list, row, 0) == label)
                 value = listCell(list, row, 1);
