@@ -178,7 +178,7 @@ protected:
     // Audio thread, after the machine was left: two reads. The report waits for the
     // user-interface thread (serviceIdleMachine): a box shown here would hold the audio thread
     // until the user closed it.
-    void reportInvalidAudioOnce()
+    void noteInvalidAudio()
     {
         if (m_bInvalidAudio && !m_bInvalidAudioReported)
         {
@@ -247,8 +247,6 @@ protected:
     std::atomic<int> m_nProcessUsers;
     std::atomic<int> m_nEventUsers;
     uint32_t m_nLastLeaveWaitUs = 0;
-    // A release gave up waiting: a processing call may still be inside the old machine.
-    bool m_bLeaveTimedOut = false;
     // Changes with every release; a processing call stops using its machine when it does.
     std::atomic<uint32_t> m_nMachineGeneration{0};
 

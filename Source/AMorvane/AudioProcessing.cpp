@@ -37,7 +37,7 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
         else
             processWithoutMachine(inputs, outputs, 0, sampleFrames);
     }
-    reportInvalidAudioOnce();
+    noteInvalidAudio();
     m_bAccumulate = false;
 }
 

@@ -15,10 +15,7 @@ constexpr DWORD kProcessingGraceMs = 500;
 
 void AMorvane::lockMachine()
 {
-    if (isAudioThread())
-        m_MachineLock.tryLock();
-    else
-        m_MachineLock.lock(kMachineLeaveTimeoutMs);
+    lockUnlessAudioThread();
 }
 
 void AMorvane::unlockMachine()

@@ -48,8 +48,7 @@ void AMorvane::releaseMachineLibrary()
     m_nMachineGeneration.fetch_add(1);
     m_bDisabled = true;
     m_bLoaded = false;
-    m_bLeaveTimedOut = !waitUntilMachineIsIdle();
-    if (!m_bLeaveTimedOut)
+    if (waitUntilMachineIsIdle())
         FreeLibrary(m_hMachine);
     else
         m_Callbacks.m_pMDK = nullptr;  // left to the call that may still use it
