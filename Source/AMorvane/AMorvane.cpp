@@ -23,7 +23,7 @@ float *alignedFloats(float *storage)
 
 AMorvane::AMorvane(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, 0, 0), m_bLoaded(false), m_bDisabled(false), m_bApplyingDefaults(false),
-      m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_szMessage(), m_szDllName(),
+      m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_Message(), m_szDllName(),
       m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_nBlockCapacity(0), m_bAccumulate(false),
       m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
       m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_nProcessUsers(0),

@@ -6,6 +6,7 @@
 #include "AudioEffectX.h"
 #include "CAdapterCallbacks.h"
 #include "CMachineLock.h"
+#include "CPendingMessage.h"
 #include "CPendingValues.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
@@ -139,11 +140,14 @@ public:
     void serviceIdleMachine();
     CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
 
-    // Messages for the user: shown at once while the editor window is open, otherwise the
-    // first one is kept until the editor opens.
+    // Messages for the user, from any thread: the first one waits until the editor's window
+    // takes it, at once while it is open, otherwise when it next opens.
     void reportMessage(const char *text);
-    const char *getPendingMessage() const { return m_szMessage; }
-    void clearPendingMessage() { m_szMessage[0] = 0; }
+    // The user-interface thread. A text that could not be shown is kept again, unannounced.
+    bool takePendingMessage(char *text, int size);
+    void keepPendingMessage(const char *text);
+    const char *getPendingMessage() const { return m_Message.Peek(); }
+    void clearPendingMessage() { m_Message.Clear(); }
 
     void setEditorBackPointer(AMRVEditor *editorObject) { m_pEditor = editorObject; }
 
@@ -153,6 +157,7 @@ protected:
     // Longest a load waits for the audio thread to leave the old machine.
     static constexpr DWORD kMachineLeaveTimeoutMs = 2000;
 
+    bool replaceMachine(const char *path, const char *dllName, bool useDefaults);
     void releaseMachineLibrary();
     bool waitUntilMachineIsIdle();
     bool hasNoMachineUsers() const
@@ -209,8 +214,13 @@ protected:
     uint8_t *parameterLocation(int index) const;
     int findParameterIndex(const char *name) const;
     const char *describeNote(int value);
+    // What the editing subclass hears of; any thread, so they only hand requests over.
     // The editor's row of a parameter, once the editor exists.
     virtual void refreshParameterRow(int index) {}
+    // A text waits in the pending message.
+    virtual void announcePendingMessage() {}
+    // A load replaced, or failed to replace, the machine, whoever asked for it.
+    virtual void machineChanged() {}
 
     // Saved state; user-interface thread.
     void restoreStateData();
@@ -225,7 +235,7 @@ protected:
     CMasterInfo m_MasterInfo;
     int m_nTimingSamples;
     char m_szDisplay[kTextSize];
-    char m_szMessage[kTextSize];
+    CPendingMessage m_Message;
     char m_szDllName[kTextSize];
     bool m_bTicksPerBeatAssumed;
     bool m_bTempoAssumed;

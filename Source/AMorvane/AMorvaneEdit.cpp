@@ -14,6 +14,12 @@ AMorvaneEdit::AMorvaneEdit(audioMasterCallback audioMaster) : AMorvane(audioMast
         g_bOutOfMemory = true;
 }
 
+AMorvaneEdit::~AMorvaneEdit()
+{
+    if (m_pEditor)
+        m_pEditor->close();
+}
+
 void AMorvaneEdit::setParameter(VstInt32 index, float value)
 {
     AMorvane::setParameter(index, value);
@@ -32,4 +38,16 @@ void AMorvaneEdit::refreshParameterRow(int index)
 {
     if (m_pEditor)
         m_pEditor->RefreshParameter(index);
+}
+
+void AMorvaneEdit::announcePendingMessage()
+{
+    if (m_pEditor)
+        m_pEditor->AnnounceMessage();
+}
+
+void AMorvaneEdit::machineChanged()
+{
+    if (m_pEditor)
+        m_pEditor->RequestRebuild();
 }

@@ -9,7 +9,8 @@ public:
     // Creates the editor, which becomes the base's editor; without one the process is marked
     // out of memory.
     explicit AMorvaneEdit(audioMasterCallback audioMaster);
-    ~AMorvaneEdit() override {}
+    // The editor's window goes first, while the whole adapter is still there for its dialogs.
+    ~AMorvaneEdit() override;
 
     void setParameter(VstInt32 index, float value) override;
     void setProgram(VstInt32 program) override { AMorvane::setProgram(program); }
@@ -26,4 +27,6 @@ public:
 
 protected:
     void refreshParameterRow(int index) override;
+    void announcePendingMessage() override;
+    void machineChanged() override;
 };

@@ -90,7 +90,15 @@ bool AMorvane::bindNewMachine()
     return true;
 }
 
+// Whoever asked for the load, the editor rebuilds what it shows of the machine.
 bool AMorvane::loadMachine(const char *path, const char *dllName, bool useDefaults)
+{
+    bool loaded = replaceMachine(path, dllName, useDefaults);
+    machineChanged();
+    return loaded;
+}
+
+bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDefaults)
 {
     // A name that does not fit is refused rather than remembered cut short.
     if (!path || !dllName || std::strlen(dllName) >= sizeof(m_szDllName))

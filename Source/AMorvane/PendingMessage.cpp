@@ -1,19 +1,19 @@
 #include "AMorvane.h"
 
-#include "../AMorvaneEditGUI/AMRVEditor.h"
-#include "AudioEffect.h"
-
-// Reached through the editor's virtual operations only, so the core links without the editor.
+// The editing subclass learns of a waiting text through announcePendingMessage and shows it on
+// its own thread; the core never touches a window.
 void AMorvane::reportMessage(const char *text)
 {
-    if (!text)
-        return;
-    if (m_pEditor && m_pEditor->HasWindow())
-    {
-        m_pEditor->ShowMessage(text, MB_OK | MB_ICONWARNING);
-        return;
-    }
-    if (m_szMessage[0] != 0)
-        return;
-    vstStringCopy(m_szMessage, text, kTextSize);
+    if (m_Message.Post(text))
+        announcePendingMessage();
+}
+
+bool AMorvane::takePendingMessage(char *text, int size)
+{
+    return m_Message.Take(text, size);
+}
+
+void AMorvane::keepPendingMessage(const char *text)
+{
+    m_Message.Post(text);
 }

@@ -32,7 +32,9 @@ AMRVEditor::AMRVEditor(AMorvane *pEffect)
       m_pDllList(nullptr), m_pAboutButton(nullptr), m_pAttributesButton(nullptr), m_pCommandsButton(nullptr),
       m_pResetButton(nullptr), m_pGlobalMiniLabel(nullptr), m_pTrackMiniLabel(nullptr), m_pFont(nullptr),
       m_bOpen(false), m_pParameters(), m_nParameters(0), m_bPanelBuilt(false), m_bClosing(false), m_nScrollPos(0),
-      m_nScrollMax(0), m_pEffect(pEffect)
+      m_nScrollMax(0), m_pEffect(pEffect), m_pNotice(nullptr), m_pWindowLife(nullptr), m_pRunningDialog(nullptr),
+      m_bMenuRunning(false), m_bShowingMessage(false), m_bRebuildRequested(false), m_nLastRefreshTick(0),
+      m_nWheelDelta(0)
 {
     rect.top = 0;
     rect.left = 0;
@@ -49,8 +51,7 @@ AMRVEditor::AMRVEditor(AMorvane *pEffect)
 
 AMRVEditor::~AMRVEditor()
 {
-    if (m_bOpen)
-        close();
+    close();
     if (--s_nInstances == 0)
     {
         delete s_pDatabase;
@@ -58,12 +59,13 @@ AMRVEditor::~AMRVEditor()
     }
 }
 
-// The host's idle work is the deferred update, and any row refresh whose posted message was
-// lost; nothing is drawn by us. Changes handed to an audio thread that stopped are applied here.
+// The host's idle work is the deferred update, and the rows marked by other threads when the
+// host idles more often than the refresh timer ticks; nothing is drawn by us. Changes handed to
+// an audio thread that stopped are applied here.
 void AMRVEditor::idle()
 {
     m_pEffect->serviceIdleMachine();
-    ApplyPendingRefreshes();
+    ApplyPendingRefreshesIfDue();
     if (!updateRequested)
         return;
     updateRequested = false;
@@ -72,16 +74,6 @@ void AMRVEditor::idle()
 
 // The panel hears of parameter changes through RefreshParameter instead.
 void AMRVEditor::setParameter(VstInt32 index, float value) {}
-
-int AMRVEditor::ShowMessage(const char *pszText, UINT nType)
-{
-    return MessageBoxA(GetMainWindow(), pszText ? pszText : "", "Quarnel", nType);
-}
-
-bool AMRVEditor::HasWindow() const
-{
-    return m_bOpen && !m_bClosing && m_pMainWnd && m_pMainWnd->GetHandle();
-}
 
 HWND AMRVEditor::GetMainWindow() const
 {

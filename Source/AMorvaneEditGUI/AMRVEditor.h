@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 class AMorvane;
 class CComboBox;
 class CFont;
@@ -14,6 +16,7 @@ class CModalDialog;
 class CMachineDatabase;
 class CParameterRow;
 class CWindow;
+class CWindowLife;
 
 class AMRVEditor : public AEffGUIEditor
 {
@@ -40,16 +43,29 @@ public:
     explicit AMRVEditor(AMorvane *pEffect);
     ~AMRVEditor() override;
 
-    // User-interface thread.
+    // Messages the editor's window takes from other threads and from itself.
+    static constexpr UINT kRebuildMessage = WM_APP + 0x43;
+    static constexpr UINT kMessageWaiting = WM_APP + 0x44;
+    // Marks from other threads are applied at most this often.
+    static constexpr UINT kRefreshIntervalMs = 33;
+
+    // User-interface thread. Closing ends a dialog or menu the editor is running first; a
+    // close of an editor that is not open does nothing.
     bool open(void *parentWindow) override;
     void close() override;
     void idle() override;
     void setParameter(VstInt32 index, float value) override;
 
-    // Any thread: blocks the caller until the user answers, which is meant.
+    // User-interface thread: a box over the main window; 0 when it could not be shown.
     virtual int ShowMessage(const char *pszText, UINT nType);
-    // Any thread: whether ShowMessage has a window to show its box over.
+    // Whether the main window exists now, not only its handle.
     virtual bool HasWindow() const;
+    // Any thread: the adapter holds a message for the user. The window takes it on its own
+    // thread; with no window it waits for the next open.
+    virtual void AnnounceMessage();
+    // Any thread: the adapter loaded another machine, or lost its machine. The panel and the
+    // command bar are rebuilt on the window's thread; nothing of the window is touched here.
+    virtual void RequestRebuild();
 
     // The parameter panel.
     virtual void BuildPanel();
@@ -81,30 +97,50 @@ protected:
     void SetNoMachineState();
     void UpdateCommandBar();
     void SelectLoadedMachine();
-    void ShowPendingMessage();
+    void ShowNotice(const char *pszText);
+    void ShowPendingMessages();
     void DeleteWindows();
+    // Other threads reach the window through its handle only, published here.
+    void Publish(HWND hWnd);
+    void PostToWindow(UINT message);
 
-    // Commands.
+    // Reloads made by someone else (user-interface thread).
+    void OnRebuildRequest();
+    void RebuildForMachine();
+
+    // Messages of the window itself, its requests from other threads included.
+    bool OnWindowMessage(UINT message);
+
+    // Commands. Those that run a modal loop answer whether the window they began with is
+    // still open; when it is not, the caller touches nothing of the editor.
     void OnCommand(int nId);
     void OnLoad();
-    void ShowCommandsMenu();
+    bool ShowCommandsMenu();
     void OnReset();
 
-    // The dialogs (user-interface thread). RunDialog answers the dialog's result.
-    INT_PTR RunDialog(CModalDialog &dialog, int nTemplateId);
-    void OnAbout();
-    void OnAttributes();
-    void OnMapField(int nIndex);
+    // The dialogs (user-interface thread). RunDialog gives the dialog's result.
+    bool RunDialog(CModalDialog &dialog, int nTemplateId, INT_PTR &nResult);
+    bool OnAbout();
+    bool OnAttributes();
+    bool OnMapField(int nIndex);
+    bool IsRunningModal() const { return m_pRunningDialog || m_bMenuRunning; }
+    void EndModalLoops();
+    // After a modal loop: what was left for it to end is asked for again.
+    void ResumeRequests();
 
     // The panel's parts and messages (user-interface thread).
     CWindow *CreateHeading(const char *pszText, int y);
     bool BuildRow(int nIndex, int y);
     void ApplyRefresh(int nIndex);
     void ApplyPendingRefreshes();
+    // The host's idle may come far more often than the marks are worth applying.
+    void ApplyPendingRefreshesIfDue();
     bool OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnSliderMessage(WPARAM wParam, LPARAM lParam);
     void OnVerticalScroll(WPARAM wParam);
+    void OnMouseWheel(WPARAM wParam);
     void ScrollTo(int nPosition);
+    void ResetScroll();
     void OnRightButton(LPARAM lParam);
 
     RECT m_EditorRect;
@@ -127,4 +163,13 @@ protected:
     int m_nScrollMax;
     AMorvane *m_pEffect;
     CRefreshQueue m_RefreshQueue;
+    // The line the panel shows when it has no rows.
+    CWindow *m_pNotice;
+    CWindowLife *m_pWindowLife;
+    CModalDialog *m_pRunningDialog;
+    bool m_bMenuRunning;
+    bool m_bShowingMessage;
+    std::atomic<bool> m_bRebuildRequested;
+    DWORD m_nLastRefreshTick;
+    int m_nWheelDelta;
 };

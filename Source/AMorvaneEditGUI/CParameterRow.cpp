@@ -85,10 +85,18 @@ void CParameterRow::SetRange(int minValue, int maxValue)
         m_pSlider->Send(SBM_SETRANGE, static_cast<WPARAM>(scale.nMin), static_cast<LPARAM>(scale.nMax));
 }
 
+// Painting a control costs far more than asking it what it shows, under Wine above all, and
+// automation asks for the same value again and again.
 void CParameterRow::ShowValue(int value, const char *pszText)
 {
-    SetSliderPosition(sliderPositionFromValue(m_fScale, value));
-    SetValueText(pszText);
+    int position = sliderPositionFromValue(m_fScale, value);
+    if (!m_pSlider || m_pSlider->Send(SBM_GETPOS) != position)
+        SetSliderPosition(position);
+    char shown[256];
+    if (m_pValue)
+        m_pValue->GetText(shown, sizeof(shown));
+    if (!m_pValue || lstrcmpA(shown, pszText ? pszText : "") != 0)
+        SetValueText(pszText);
 }
 
 void CParameterRow::SetSliderPosition(int position)

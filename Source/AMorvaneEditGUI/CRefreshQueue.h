@@ -3,9 +3,9 @@
 // Parameters change on the audio thread too (MIDI notes, host automation during processing).
 // Setting a control from there would send it a message and wait for the user-interface thread,
 // which may be busy or waiting for the audio thread itself. So a request only marks its row
-// (atomic flags: no lock, no allocation) and posts one message to the editor's window; the
-// window procedure then takes the marks and sets the controls. Further requests before that
-// message is handled post nothing more.
+// (atomic flags: no lock, no allocation, no system call); the editor takes the marks on its
+// own thread at a steady pace. Posting a message per change would keep one always waiting
+// under automation, and posted messages go before the user's input and painting.
 #pragma once
 
 #include <windows.h>
@@ -15,12 +15,11 @@
 class CRefreshQueue
 {
 public:
-    static constexpr UINT kMessage = WM_APP + 0x42;
     static constexpr int kRows = 128;
 
     CRefreshQueue();
 
-    // User-interface thread: the window that takes the message, or null for none.
+    // User-interface thread: the window the marks are for, or null for none.
     void Attach(HWND hWnd);
     // Any thread: the attached window, read without touching the editor's window objects.
     HWND Target() const { return m_hTarget.load(); }
@@ -31,16 +30,13 @@ public:
     // Any thread, the audio thread included: never waits. Index -1 marks every row.
     void Mark(int nIndex);
 
-    // User-interface thread, when the message arrives: a mark is taken once, and marks made
-    // after TakeAll started post a new message.
+    // User-interface thread: a mark is taken once; marks made meanwhile wait for the next turn.
     bool TakeAll();
     bool Take(int nIndex);
-    void BeginTaking();
 
 private:
     std::atomic<HWND> m_hTarget;
     std::atomic<DWORD> m_nWindowThread;
-    std::atomic<bool> m_bPosted;
     std::atomic<bool> m_bAll;
     std::atomic<bool> m_bRows[kRows];
 };

@@ -6,43 +6,66 @@
 #include "CMachineDatabase.h"
 #include "CPopupMenu.h"
 #include "CWindow.h"
+#include "CWindowLife.h"
 #include "CommandLines.h"
 
 LRESULT CALLBACK AMRVEditor::EditorWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Messages sent while the window is being made arrive before the editor is attached.
+    // Whatever was handled, the editor may be gone afterwards: a dialog's loop ran the host's
+    // messages, and the host closed the plug-in.
     AMRVEditor *editor = reinterpret_cast<AMRVEditor *>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (editor && message == WM_COMMAND)
         editor->OnCommand(LOWORD(wParam));
-    else if (editor)
+    else if (editor && !editor->OnWindowMessage(message))
         editor->OnPanelMessage(message, wParam, lParam);
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
 
+bool AMRVEditor::OnWindowMessage(UINT message)
+{
+    switch (message)
+    {
+    case kRebuildMessage:
+        OnRebuildRequest();
+        return true;
+    case kMessageWaiting:
+        ShowPendingMessages();
+        return true;
+    case WM_DESTROY:
+        // Destroyed with the host's window, before any close: other threads stop posting.
+        Publish(nullptr);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void AMRVEditor::OnCommand(int nId)
 {
+    bool stillOpen = true;
     switch (nId)
     {
     case kLoadId:
         OnLoad();
         break;
     case kCommandsId:
-        ShowCommandsMenu();
+        stillOpen = ShowCommandsMenu();
         break;
     case kResetId:
         OnReset();
         break;
     case kAboutId:
-        OnAbout();
+        stillOpen = OnAbout();
         break;
     case kAttributesId:
-        OnAttributes();
+        stillOpen = OnAttributes();
         break;
     default:
         // The list's notifications.
         break;
     }
-    if (nId >= kFirstMachineCommandId && nId <= kLastMachineCommandId && m_pEffect)
+    if (stillOpen && nId >= kFirstMachineCommandId && nId <= kLastMachineCommandId && m_pEffect)
         m_pEffect->executeCommand(nId - kFirstMachineCommandId);
 }
 
@@ -56,28 +79,28 @@ void AMRVEditor::OnLoad()
     const MachineEntry *entry = s_pDatabase->GetEntry(s_pDatabase->FindByFileName(name));
     if (!entry)
         return;
-    // A failed load says nothing; the window just shows that no machine is there.
+    // A failed load says nothing; the window just shows that no machine is there. The rebuild
+    // the load asks for is done here and now.
     m_pEffect->loadMachine(entry->szPath, name, true);
+    m_bRebuildRequested.store(false);
     if (m_pEffect->isLoaded())
     {
         BuildPanel();
         return;
     }
     DestroyPanel();
-    m_pAttributesButton->Enable(false);
-    m_pCommandsButton->Enable(false);
-    m_pResetButton->Enable(false);
+    SetNoMachineState();
 }
 
 // Line k of the machine's Commands text is command k, id 400 + k; ids past 499 run nothing.
 // A line beginning with "/" names a submenu the machine cannot supply: marking it MF_POPUP
 // would make Windows take its id for a menu handle, so it shows as a disabled item instead.
-void AMRVEditor::ShowCommandsMenu()
+bool AMRVEditor::ShowCommandsMenu()
 {
     const CMachineInfo *info = m_pEffect ? m_pEffect->getMachineInfo() : nullptr;
     CPopupMenu menu;
     if (!info || !info->Commands || !menu.IsValid())
-        return;
+        return true;
     char line[AMorvane::kTextSize];
     const char *next = info->Commands;
     for (UINT id = kFirstMachineCommandId; next; ++id)
@@ -88,7 +111,14 @@ void AMRVEditor::ShowCommandsMenu()
     }
     RECT button = {};
     GetWindowRect(m_pCommandsButton->GetHandle(), &button);
+    CLifeHold life(m_pWindowLife);
+    m_bMenuRunning = true;
     menu.Track(button.left, button.bottom, m_pMainWnd->GetHandle());
+    if (!life.Alive())
+        return false;
+    m_bMenuRunning = false;
+    ResumeRequests();
+    return true;
 }
 
 // The rows follow through the adapter's refresh calls.

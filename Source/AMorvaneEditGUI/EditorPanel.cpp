@@ -15,6 +15,7 @@ constexpr int kPanelTop = 48;
 constexpr int kHeadingHeight = 16;
 constexpr int kTrackHeadingGap = 4;
 constexpr int kHeadingId = 99;
+constexpr const char *kNoParametersNotice = "This machine has no parameters";
 } // namespace
 
 void AMRVEditor::BuildPanel()
@@ -24,9 +25,7 @@ void AMRVEditor::BuildPanel()
     if (!m_pMainWnd || !m_pEffect)
         return;
     HWND window = m_pMainWnd->GetHandle();
-    SetScrollPos(window, SB_VERT, 0, TRUE);
-    ScrollWindow(window, 0, m_nScrollPos, nullptr, nullptr);
-    m_nScrollPos = 0;
+    ResetScroll();
     const CMachineInfo *info = m_pEffect->getMachineInfo();
     int count = m_pEffect->getNumMachineParameters(), globals = info ? info->numGlobalParameters : 0;
     int y = kPanelTop;
@@ -51,7 +50,21 @@ void AMRVEditor::BuildPanel()
     m_nScrollMax = y - kHeight > 0 ? y - kHeight : 0;
     SetScrollRange(window, SB_VERT, 0, m_nScrollMax, FALSE);
     UpdateCommandBar();
+    ShowNotice(count > 0 ? nullptr : kNoParametersNotice);
     m_bPanelBuilt = true;
+}
+
+// Back to the top, with nothing to scroll until a panel says how far it goes.
+void AMRVEditor::ResetScroll()
+{
+    HWND window = GetMainWindow();
+    if (!window)
+        return;
+    SetScrollPos(window, SB_VERT, 0, TRUE);
+    ScrollWindow(window, 0, m_nScrollPos, nullptr, nullptr);
+    m_nScrollPos = 0;
+    m_nScrollMax = 0;
+    SetScrollRange(window, SB_VERT, 0, 0, TRUE);
 }
 
 CWindow *AMRVEditor::CreateHeading(const char *pszText, int y)
@@ -113,6 +126,14 @@ void AMRVEditor::RefreshParameter(int nIndex)
     m_RefreshQueue.Mark(nIndex);
 }
 
+void AMRVEditor::ApplyPendingRefreshesIfDue()
+{
+    DWORD now = GetTickCount();
+    if (now - m_nLastRefreshTick < kRefreshIntervalMs)
+        return;
+    ApplyPendingRefreshes();
+}
+
 void AMRVEditor::ApplyRefresh(int nIndex)
 {
     int count = m_pEffect ? m_pEffect->getNumMachineParameters() : 0;
@@ -124,7 +145,7 @@ void AMRVEditor::ApplyRefresh(int nIndex)
 
 void AMRVEditor::ApplyPendingRefreshes()
 {
-    m_RefreshQueue.BeginTaking();
+    m_nLastRefreshTick = GetTickCount();
     if (!m_pMainWnd || m_bClosing)
         return;
     if (m_RefreshQueue.TakeAll())

@@ -11,6 +11,12 @@ namespace
 constexpr int kLine = 24;
 constexpr int kPage = AMRVEditor::kHeight;
 constexpr int kPageAmount = 10;
+constexpr int kRowsPerNotch = 3;
+
+int clampedTo(int value, int lowest, int highest)
+{
+    return value < lowest ? lowest : value > highest ? highest : value;
+}
 } // namespace
 
 bool AMRVEditor::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -23,10 +29,14 @@ bool AMRVEditor::OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_VSCROLL:
         OnVerticalScroll(wParam);
         return true;
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(wParam);
+        return true;
     case WM_RBUTTONDOWN:
         OnRightButton(lParam);
         return true;
-    case CRefreshQueue::kMessage:
+    case WM_TIMER:
+        // A timer's message comes only when no input, painting or posted message waits.
         ApplyPendingRefreshes();
         return true;
     default:
@@ -78,10 +88,13 @@ void AMRVEditor::OnSliderScroll(HWND hSlider, int nAmount, bool bRelative)
     {
         bool page = nAmount == kPageAmount || nAmount == -kPageAmount;
         int step = page ? sliderPageStep(minPosition, maxPosition, nAmount) : nAmount;
-        position = static_cast<int>(SendMessageA(hSlider, SBM_GETPOS, 0, 0)) + step;
-        position = position < minPosition ? minPosition : position > maxPosition ? maxPosition : position;
+        position = clampedTo(static_cast<int>(SendMessageA(hSlider, SBM_GETPOS, 0, 0)) + step, minPosition, maxPosition);
     }
-    m_pEffect->writeParameterValue(index, row->ValueFromPosition(position), true);
+    // The row's range is the machine's as the panel was built; a value outside the machine's
+    // range now would corrupt its state.
+    int minValue = 0, maxValue = 0;
+    m_pEffect->getParameterRange(index, minValue, maxValue);
+    m_pEffect->writeParameterValue(index, clampedTo(row->ValueFromPosition(position), minValue, maxValue), true);
     row->SetSliderPosition(position);
     row->SetValueText(m_pEffect->describeParameterValue(index));
 }
@@ -115,11 +128,23 @@ void AMRVEditor::OnVerticalScroll(WPARAM wParam)
     }
 }
 
-// The whole client area moves, command bar included; the rows keep their coordinates.
+// A notch is WHEEL_DELTA; finer wheels send parts of one, which add up.
+void AMRVEditor::OnMouseWheel(WPARAM wParam)
+{
+    m_nWheelDelta += static_cast<short>(HIWORD(wParam));
+    int notches = m_nWheelDelta / WHEEL_DELTA;
+    m_nWheelDelta -= notches * WHEEL_DELTA;
+    if (notches != 0)
+        ScrollTo(m_nScrollPos - notches * kRowsPerNotch * kLine);
+}
+
+// The whole client area moves, command bar included; the rows keep their coordinates. Nothing
+// moves past the panel's end, nor at all without a panel.
 void AMRVEditor::ScrollTo(int nPosition)
 {
     HWND window = GetMainWindow();
-    if (!window)
+    nPosition = clampedTo(nPosition, 0, m_nScrollMax);
+    if (!window || nPosition == m_nScrollPos)
         return;
     ScrollWindow(window, 0, m_nScrollPos - nPosition, nullptr, nullptr);
     SetScrollPos(window, SB_VERT, nPosition, TRUE);
@@ -135,8 +160,8 @@ void AMRVEditor::OnRightButton(LPARAM lParam)
     if (!child || child == window || !m_pEffect)
         return;
     for (int i = 0; i < m_nParameters; ++i)
-        if (m_pParameters[i] && m_pParameters[i]->MapField() == child)
-            OnMapField(i);
+        if (m_pParameters[i] && m_pParameters[i]->MapField() == child && !OnMapField(i))
+            return;
     for (int i = 0; i < m_nParameters; ++i)
         if (m_pParameters[i] && m_pParameters[i]->ValueText() == child)
             m_pEffect->resetParameter(i);

@@ -6,6 +6,7 @@
 #include "CFont.h"
 #include "CMachineDatabase.h"
 #include "CWindow.h"
+#include "CWindowLife.h"
 #include "WindowClass.h"
 
 #include <new>
@@ -14,6 +15,10 @@ namespace
 {
 constexpr const char *kWindowClassName = "MorvaneWindowClass";
 constexpr const char *kNoMachinesLine = "<could not find any Buzz plug-ins>";
+constexpr const char *kChooseMachineNotice = "Choose a machine and press Load";
+constexpr UINT_PTR kRefreshTimerId = 1;
+constexpr RECT kNoticeRect = {0, 48, 480, 72};
+constexpr DWORD kNoticeStyle = WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_ENDELLIPSIS;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_HASSTRINGS;
 
@@ -49,8 +54,7 @@ bool AMRVEditor::open(void *parentWindow)
     HWND parent = static_cast<HWND>(parentWindow);
     if (!parent)
         return false;
-    if (m_bOpen)
-        close();
+    close();
     // What waited while the editor was closed becomes its pending message, shown below.
     if (m_pEffect)
         m_pEffect->serviceIdleMachine();
@@ -62,22 +66,22 @@ bool AMRVEditor::open(void *parentWindow)
     if (m_pFont)
         m_pFont->CreatePointFont("Tahoma", 8);
     ++s_nWindowClassUsers;
-    if (!CreateMainWindow(parent) || !CreateCommandBar())
+    m_bOpen = true;
+    m_bClosing = false;
+    m_pWindowLife = CWindowLife::Begin();
+    if (!m_pWindowLife || !CreateMainWindow(parent) || !CreateCommandBar())
     {
-        m_bOpen = true;
         close();
         return false;
     }
     FillMachineList();
+    // Whatever a reload asked for before the window existed is built now.
+    m_bRebuildRequested.store(false);
     SetNoMachineState();
-    if (m_pEffect && m_pEffect->isLoaded())
-    {
-        BuildPanel();
-        SelectLoadedMachine();
-    }
-    m_bOpen = true;
-    m_bClosing = false;
-    ShowPendingMessage();
+    RebuildForMachine();
+    SetTimer(GetMainWindow(), kRefreshTimerId, kRefreshIntervalMs, nullptr);
+    // Shown once the host's open has returned, from the window's own messages.
+    AnnounceMessage();
     return true;
 }
 
@@ -92,7 +96,7 @@ bool AMRVEditor::CreateMainWindow(HWND hParent)
     if (!m_pMainWnd->Create(spec))
         return false;
     SetWindowLongPtrA(m_pMainWnd->GetHandle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_RefreshQueue.Attach(m_pMainWnd->GetHandle());
+    Publish(m_pMainWnd->GetHandle());
     return true;
 }
 
@@ -136,6 +140,22 @@ void AMRVEditor::SetNoMachineState()
     m_pAttributesButton->Enable(false);
     m_pCommandsButton->Enable(false);
     m_pResetButton->Enable(false);
+    ResetScroll();
+    ShowNotice(kChooseMachineNotice);
+}
+
+// One line where the rows would be; a null text takes it away.
+void AMRVEditor::ShowNotice(const char *pszText)
+{
+    delete m_pNotice;
+    m_pNotice = nullptr;
+    if (!pszText || !m_pMainWnd)
+        return;
+    m_pNotice = new (std::nothrow) CWindow();
+    WindowSpec spec = {"STATIC", pszText, kNoticeStyle, kNoticeRect, m_pMainWnd->GetHandle(), 0, ModuleInstance(),
+                       nullptr};
+    if (m_pNotice && m_pNotice->Create(spec))
+        m_pNotice->SetFont(m_pFont);
 }
 
 void AMRVEditor::UpdateCommandBar()
@@ -154,19 +174,23 @@ void AMRVEditor::SelectLoadedMachine()
     m_pDllList->SetCurSel(m_pDllList->FindString(m_pEffect->getDllName()));
 }
 
-void AMRVEditor::ShowPendingMessage()
-{
-    if (!m_pEffect || m_pEffect->getPendingMessage()[0] == 0)
-        return;
-    ShowMessage(m_pEffect->getPendingMessage(), MB_OK | MB_ICONWARNING);
-    m_pEffect->clearPendingMessage();
-}
-
 void AMRVEditor::close()
 {
+    if (!m_bOpen)
+        return;
     m_bClosing = true;
-    m_RefreshQueue.Attach(nullptr);
+    EndModalLoops();
+    m_pRunningDialog = nullptr;
+    m_bMenuRunning = false;
+    if (m_pWindowLife)
+        m_pWindowLife->End();
+    if (m_pWindowLife)
+        m_pWindowLife->Release();
+    m_pWindowLife = nullptr;
+    m_bShowingMessage = false;
+    Publish(nullptr);
     DestroyPanel();
+    ShowNotice(nullptr);
     DeleteWindows();
     if (--s_nWindowClassUsers == 0)
         UnregisterWindowClass(kWindowClassName, ModuleInstance());

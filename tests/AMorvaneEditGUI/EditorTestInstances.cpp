@@ -95,6 +95,8 @@ TEST_F(EditorTest, AMessageWhileOpenIsShownAtOnce)
     ASSERT_TRUE(instance.open());
     DialogDriver driver(GetCurrentThreadId(), {{IDOK, ""}});
     instance.plugin()->reportMessage("at once");
+    // Shown from the window's own messages, once the reporting call has returned.
+    pumpMessagesFor(200);
     driver.finish();
     ASSERT_EQ(driver.seen().size(), 1u);
     EXPECT_EQ(driver.seen()[0].szText, "at once");

@@ -1,8 +1,7 @@
-// Refreshes from threads other than the user-interface thread: they never wait for it, and the
-// rows follow once its messages are handled.
+// Refreshes from threads other than the user-interface thread: they never wait for it, post it
+// nothing, and the rows follow at the window's next refresh turn. That the window keeps taking
+// input meanwhile is EditorTestResponsive's.
 #include "PanelTestSupport.h"
-
-#include "CRefreshQueue.h"
 
 #include <atomic>
 #include <functional>
@@ -10,6 +9,9 @@
 
 namespace
 {
+// The Rows machine's 0..200 byte, 100 by default.
+constexpr int kWideRow = 0;
+
 // Waits for the flag without handling messages, as a busy user-interface thread would.
 bool waitWithoutMessages(const std::atomic<bool> &flag, DWORD milliseconds)
 {
@@ -34,17 +36,33 @@ bool runElsewhere(const std::function<void()> &work)
     return alone;
 }
 
-int queuedRefreshMessages()
+bool postedMessagesWait()
 {
-    int count = 0;
-    MSG message;
-    while (PeekMessageA(&message, nullptr, CRefreshQueue::kMessage, CRefreshQueue::kMessage, PM_REMOVE))
-    {
-        ++count;
-        DispatchMessageA(&message);
-    }
-    return count;
+    return (HIWORD(GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) != 0;
 }
+
+// Counts what would repaint a row: texts set and slider positions set.
+struct PaintCounter
+{
+    static LRESULT CALLBACK Count(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SETTEXT || message == SBM_SETPOS)
+            ++s_nSettings;
+        return CallWindowProcA(reinterpret_cast<WNDPROC>(GetPropA(window, "counted")), window, message, wParam, lParam);
+    }
+    static void Watch(HWND window)
+    {
+        SetPropA(window, "counted", reinterpret_cast<HANDLE>(GetWindowLongPtrA(window, GWLP_WNDPROC)));
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Count));
+    }
+    static void Unwatch(HWND window)
+    {
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetPropA(window, "counted")));
+        RemovePropA(window, "counted");
+    }
+    static int s_nSettings;
+};
+int PaintCounter::s_nSettings = 0;
 } // namespace
 
 TEST_F(PanelTest, AutomationFromAnotherThreadDoesNotWaitForTheWindow)
@@ -55,7 +73,7 @@ TEST_F(PanelTest, AutomationFromAnotherThreadDoesNotWaitForTheWindow)
             plugin()->setParameter(0, step / 100.0f);
         plugin()->setParameter(2, 0.5f);
     });
-    pumpMessages();
+    pumpMessagesFor(100);
     ASSERT_TRUE(returned) << "a refresh waited for the user-interface thread";
     EXPECT_EQ(sliderPosition(0), 150);
     EXPECT_EQ(windowText(valueText(0)), "150");
@@ -63,7 +81,7 @@ TEST_F(PanelTest, AutomationFromAnotherThreadDoesNotWaitForTheWindow)
     EXPECT_EQ(windowText(valueText(2)), "32767");
 }
 
-TEST_F(PanelTest, RefreshesFromAnotherThreadPostOneMessage)
+TEST_F(PanelTest, RefreshesFromAnotherThreadPostNothingAndLandAtTheNextTurn)
 {
     ASSERT_TRUE(openWith("Rows"));
     pumpMessages();
@@ -72,15 +90,34 @@ TEST_F(PanelTest, RefreshesFromAnotherThreadPostOneMessage)
             plugin()->setParameter(1, (step % 6) / 5.0f);
         plugin()->setParameter(0, 0.75f);
     }));
-    EXPECT_EQ(sliderPosition(0), 100) << "nothing is set before the message is handled";
-    EXPECT_EQ(queuedRefreshMessages(), 1);
+    EXPECT_FALSE(postedMessagesWait()) << "a refresh posted a message";
+    EXPECT_EQ(sliderPosition(0), 100) << "nothing is set before the window's turn";
+    pumpMessagesFor(100);
     EXPECT_EQ(sliderPosition(0), 150);
     EXPECT_EQ(sliderPosition(1), 1);
     EXPECT_EQ(windowText(valueText(1)), "1");
-    // A later refresh posts again.
     ASSERT_TRUE(runElsewhere([&] { plugin()->setParameter(0, 1.0f); }));
-    EXPECT_EQ(queuedRefreshMessages(), 1);
+    pumpMessagesFor(100);
     EXPECT_EQ(sliderPosition(0), 200);
+}
+
+TEST_F(PanelTest, ARowThatShowsTheValueAlreadyIsNotSetAgain)
+{
+    ASSERT_TRUE(openWith("Rows"));
+    HWND controls[] = {slider(kWideRow), valueText(kWideRow)};
+    for (HWND control : controls)
+        PaintCounter::Watch(control);
+    PaintCounter::s_nSettings = 0;
+    editor()->RefreshParameter(-1);
+    plugin()->setParameter(kWideRow, 0.5f);
+    int unchanged = PaintCounter::s_nSettings;
+    plugin()->setParameter(kWideRow, 0.25f);
+    int changed = PaintCounter::s_nSettings;
+    for (HWND control : controls)
+        PaintCounter::Unwatch(control);
+    EXPECT_EQ(unchanged, 0) << "the row already showed 100";
+    EXPECT_EQ(changed, 2) << "50 moves the slider and sets the text";
+    EXPECT_EQ(windowText(valueText(kWideRow)), "50");
 }
 
 TEST_F(PanelTest, ARefreshOfAllRowsFromAnotherThreadSetsEveryRow)
@@ -91,7 +128,7 @@ TEST_F(PanelTest, ARefreshOfAllRowsFromAnotherThreadSetsEveryRow)
     plugin()->writeParameterValue(2, 2000, false);
     ASSERT_TRUE(runElsewhere([&] { editor()->RefreshParameter(-1); }));
     EXPECT_EQ(sliderPosition(0), 100);
-    pumpMessages();
+    pumpMessagesFor(100);
     const int positions[] = {30, 4, 1000};
     const char *texts[] = {"30", "4", "2000"};
     for (int i = 0; i < 3; ++i)
@@ -105,10 +142,12 @@ TEST_F(PanelTest, RefreshesAfterCloseAreIgnored)
 {
     ASSERT_TRUE(openWith("Rows"));
     m_pInstance->close();
-    ASSERT_TRUE(runElsewhere([&] { plugin()->setParameter(0, 0.5f); }));
+    ASSERT_TRUE(runElsewhere([&] { plugin()->setParameter(kWideRow, 0.25f); }));
+    plugin()->setParameter(kWideRow, 0.25f);
     editor()->RefreshParameter(-1);
-    pumpMessages();
-    EXPECT_EQ(plugin()->readParameterValue(0), 100);
+    pumpMessagesFor(50);
+    EXPECT_EQ(plugin()->readParameterValue(kWideRow), 50);
     ASSERT_TRUE(m_pInstance->open());
-    EXPECT_EQ(sliderPosition(0), 100) << "the rebuilt panel shows the value";
+    EXPECT_EQ(sliderPosition(kWideRow), 50) << "the rebuilt panel shows the value written while closed";
+    EXPECT_EQ(windowText(valueText(kWideRow)), "50");
 }

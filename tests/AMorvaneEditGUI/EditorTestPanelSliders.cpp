@@ -79,12 +79,23 @@ TEST_F(PanelTest, SliderRequestsWriteTheParameter)
 TEST_F(PanelTest, ScrollMessagesFromOtherWindowsAreIgnored)
 {
     ASSERT_TRUE(openWith("Rows"));
+    std::vector<int> before;
+    for (int i = 0; i < plugin()->getNumMachineParameters(); ++i)
+        before.push_back(plugin()->readParameterValue(i));
     HWND load = m_pInstance->control(AMRVEditor::kLoadId);
-    SendMessageA(mainWindow(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 7), reinterpret_cast<LPARAM>(load));
+    SendMessageA(mainWindow(), WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3), reinterpret_cast<LPARAM>(load));
+    SendMessageA(mainWindow(), WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
     editor()->OnSliderScroll(nullptr, 1, true);
-    for (int index : {kWideByte, kNarrow, kSpan})
-        EXPECT_NE(plugin()->readParameterValue(index), 7);
-    EXPECT_EQ(plugin()->readParameterValue(kWideByte), 100);
+    for (int i = 0; i < plugin()->getNumMachineParameters(); ++i)
+        EXPECT_EQ(plugin()->readParameterValue(i), before[i]) << i;
+}
+
+// A row built for another machine must never write a value the machine now loaded refuses.
+TEST_F(PanelTest, ASliderNeverWritesOutsideTheMachinesRange)
+{
+    ASSERT_TRUE(openWith("Rows"));
+    sendSlider(kNarrow, SB_THUMBTRACK, 200);
+    EXPECT_EQ(plugin()->readParameterValue(kNarrow), 5);
 }
 
 TEST_F(PanelTest, HostAutomationMovesTheSlider)

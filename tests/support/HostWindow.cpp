@@ -21,3 +21,13 @@ void pumpMessages(int limit)
         DispatchMessageA(&message);
     }
 }
+
+void pumpMessagesFor(DWORD milliseconds)
+{
+    DWORD start = GetTickCount();
+    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start)
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+        pumpMessages();
+    }
+}

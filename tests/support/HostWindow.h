@@ -18,3 +18,5 @@ private:
 
 // Handles the message queue until it is empty, or until `limit` messages were handled.
 void pumpMessages(int limit = -1);
+// Handles messages as they come for this long, as a host's message loop does: timers included.
+void pumpMessagesFor(DWORD milliseconds);

@@ -135,7 +135,9 @@ HWND CEditorWindow::control(int id, const char *className) const
     return search.found;
 }
 
-void CEditorWindow::pump()
+namespace
+{
+void dispatchWaitingMessages()
 {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
@@ -143,8 +145,17 @@ void CEditorWindow::pump()
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    if (isOpen())
-        m_host.dispatch(effEditIdle);
+}
+} // namespace
+
+// What the idle call posts (a message for the user, a rebuild) is handled before returning.
+void CEditorWindow::pump()
+{
+    dispatchWaitingMessages();
+    if (!isOpen())
+        return;
+    m_host.dispatch(effEditIdle);
+    dispatchWaitingMessages();
 }
 
 std::vector<std::string> CEditorWindow::machineNames() const

@@ -1,0 +1,101 @@
+// A host that closes the editor and the plug-in from its own messages (a timer, a menu) while
+// one of the editor's dialogs or its commands menu runs: the dialog ends, nothing of the gone
+// editor is touched when its loop returns, and the host goes on with a new instance.
+#include "MachineThroughEditor.h"
+
+#include <functional>
+
+namespace
+{
+constexpr UINT kCloseAfterMs = 150;
+
+struct ModalCase
+{
+    const char *name;
+    const char *machine;  // installed as Machine.dll
+    std::function<bool(CEditorWindow &, std::string &)> open;
+};
+
+std::string built(const DeliverableCase &deliverable, const char *family, const char *shape)
+{
+    return std::string(family) + (deliverable.isInstrument ? "Gen" : "Eff") + shape + ".dll";
+}
+
+const ModalCase kModals[] = {
+    {"About", "Attrs", [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kAboutId, e); }},
+    {"Attributes", "Attrs",
+     [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kAttributesId, e); }},
+    {"Mapping", "Attrs", [](CEditorWindow &w, std::string &e) { return w.rightClickMapField(0, e); }},
+    {"CommandsMenu", "Slash",
+     [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kCommandsId, e); }},
+};
+
+// What the host's timer closes: the one instance under test.
+EditedPlugin *s_pClosing = nullptr;
+bool s_bClosed = false;
+
+void CALLBACK closeFromTimer(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    if (!s_pClosing)
+        return;
+    // effEditClose, then effClose: what a host does when the user closes the plug-in.
+    s_pClosing->window.close();
+    s_pClosing->host.unload();
+    s_bClosed = true;
+}
+
+class ClosedUnderDialog : public ::testing::TestWithParam<DeliverableCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_buzz.ready());
+        ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "Probe", "Attrs").c_str(), "Attrs.dll"));
+        ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "Commands", "Slash").c_str(), "Slash.dll"));
+        // The host keeps the library loaded after effClose, as hosts do while a call returns.
+        m_hPinned = LoadLibraryA(binaryPath(GetParam().dllName).c_str());
+        ASSERT_NE(m_hPinned, nullptr);
+    }
+
+    void TearDown() override
+    {
+        s_pClosing = nullptr;
+        if (m_hPinned)
+            FreeLibrary(m_hPinned);
+    }
+
+    TestBuzz m_buzz;
+    HMODULE m_hPinned = nullptr;
+};
+} // namespace
+
+TEST_P(ClosedUnderDialog, TheDialogEndsAndTheHostGoesOn)
+{
+    for (const ModalCase &modal : kModals)
+    {
+        SCOPED_TRACE(modal.name);
+        std::vector<std::string> messages;
+        std::string error;
+        EditedPlugin plugin(GetParam());
+        ASSERT_TRUE(plugin.openWith(std::string(modal.machine) + ".dll", messages, error)) << error;
+        s_pClosing = &plugin;
+        s_bClosed = false;
+        SetTimer(nullptr, 0, kCloseAfterMs, closeFromTimer);
+        DWORD start = GetTickCount();
+        modal.open(plugin.window, error);
+        EXPECT_TRUE(s_bClosed) << "the modal loop ended before the host closed the plug-in";
+        EXPECT_LT(GetTickCount() - start, 5000u) << "the modal loop outlived the plug-in";
+        EXPECT_EQ(FindWindowA(nullptr, "About..."), nullptr);
+        EXPECT_EQ(FindWindowA(nullptr, "Attributes"), nullptr);
+        s_pClosing = nullptr;
+
+        // A new instance of the same library works as the first did.
+        EditedPlugin next(GetParam());
+        ASSERT_TRUE(next.openWith("Attrs.dll", messages, error)) << error;
+        EXPECT_TRUE(next.runDialog(CEditorWindow::kAboutId, "About", [](HWND dialog) { sendClick(dialog, IDOK); }));
+        next.window.close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliverables, ClosedUnderDialog, ::testing::Values(kInstrument, kEffect), deliverableName);
