@@ -143,9 +143,10 @@ public:
     // Messages for the user, from any thread: the first one waits until the editor's window
     // takes it, at once while it is open, otherwise when it next opens.
     void reportMessage(const char *text);
-    // The user-interface thread. A text that could not be shown is kept again, unannounced.
+    // The user-interface thread. A text that could not be shown is kept again, unannounced,
+    // unless another one waits already.
     bool takePendingMessage(char *text, int size);
-    void keepPendingMessage(const char *text);
+    bool keepPendingMessage(const char *text);
     const char *getPendingMessage() const { return m_Message.Peek(); }
     void clearPendingMessage() { m_Message.Clear(); }
 

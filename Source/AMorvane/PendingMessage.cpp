@@ -13,7 +13,7 @@ bool AMorvane::takePendingMessage(char *text, int size)
     return m_Message.Take(text, size);
 }
 
-void AMorvane::keepPendingMessage(const char *text)
+bool AMorvane::keepPendingMessage(const char *text)
 {
-    m_Message.Post(text);
+    return m_Message.Post(text);
 }

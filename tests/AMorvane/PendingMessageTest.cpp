@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -46,6 +49,37 @@ TEST_F(PendingMessage, NullMessageIsIgnored)
     plugin->reportMessage(nullptr);
     plugin->reportMessage("after null");
     EXPECT_STREQ(plugin->getPendingMessage(), "after null");
+}
+
+// A writer on another thread (the audio thread reports this way) and the taker on this one: every
+// text arrives whole, exactly once, however the two meet.
+TEST_F(PendingMessage, TextsHandedOverFromAnotherThreadArriveWholeAndOnce)
+{
+    constexpr int kTexts = 2000;
+    std::thread writer([&] {
+        for (int i = 0; i < kTexts; ++i)
+        {
+            std::string text = "message " + std::to_string(i) + " " + std::string(100 + i % 150, 'a' + i % 26);
+            while (!plugin->keepPendingMessage(text.c_str()))
+                std::this_thread::yield();
+        }
+    });
+    std::set<std::string> seen;
+    std::vector<std::string> torn;
+    char text[256];
+    while (seen.size() + torn.size() < static_cast<size_t>(kTexts))
+    {
+        if (!plugin->takePendingMessage(text, sizeof(text)))
+            continue;
+        int number = std::atoi(text + 8);
+        std::string expected = "message " + std::to_string(number) + " " +
+                               std::string(100 + number % 150, 'a' + number % 26);
+        if (expected.substr(0, 255) != text || !seen.insert(text).second)
+            torn.push_back(text);
+    }
+    writer.join();
+    EXPECT_TRUE(torn.empty()) << torn.size() << " torn or repeated, first: " << torn.front();
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kTexts));
 }
 
 TEST(PluginEntry, OutOfMemoryGivesEveryLaterCallNoPlugin)

@@ -4,6 +4,9 @@
 
 #include "DialogDriver.h"
 
+#include <atomic>
+#include <thread>
+
 TEST_F(EditorTest, AnExtraCloseLeavesEveryEditorOpenable)
 {
     ASSERT_TRUE(makeCatalogue({}));
@@ -122,5 +125,32 @@ TEST_F(EditorTest, WithoutAMachineThePanelSaysWhatToDo)
     EXPECT_EQ(place.top, 48);
     ASSERT_TRUE(loadFromList(instance, "panel.dll"));
     EXPECT_EQ(FindWindowExA(instance.mainWindow(), nullptr, "Static", "Choose a machine and press Load"), nullptr);
+    instance.close();
+}
+
+// The audio thread reports what a machine did wrong: it must neither wait for the user nor
+// touch the window, which the user-interface thread may be closing at that moment.
+TEST_F(EditorTest, AReportFromAnotherThreadReturnsAtOnceAndIsShownOnTheWindowsThread)
+{
+    ASSERT_TRUE(makeCatalogue({}));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    DialogDriver driver(GetCurrentThreadId(), {{IDOK, ""}});
+    std::atomic<bool> returned{false};
+    std::thread audio([&] {
+        instance.plugin()->reportMessage("from the audio thread");
+        returned = true;
+    });
+    for (int waited = 0; waited < 2000 && !returned; waited += 10)
+        Sleep(10);
+    EXPECT_TRUE(returned) << "the report waited for a box to be answered";
+    // A box the reporting thread showed itself would hold it for ever.
+    for (HWND box; !returned && (box = FindWindowA("#32770", "Quarnel")) != nullptr; Sleep(50))
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    pumpMessagesFor(200);
+    audio.join();
+    driver.finish();
+    ASSERT_EQ(driver.seen().size(), 1u) << "the box is the editor thread's";
+    EXPECT_EQ(driver.seen()[0].szText, "from the audio thread");
     instance.close();
 }
