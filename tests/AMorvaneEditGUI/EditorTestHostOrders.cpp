@@ -154,3 +154,37 @@ TEST_F(EditorTest, AReportFromAnotherThreadReturnsAtOnceAndIsShownOnTheWindowsTh
     EXPECT_EQ(driver.seen()[0].szText, "from the audio thread");
     instance.close();
 }
+
+namespace
+{
+EditorInstance *s_pClosing = nullptr;
+bool s_bClosedUnderTheBox = false;
+
+// effEditClose and effClose from the host's own timer, as the box's loop runs it.
+void CALLBACK closeThePlugin(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    if (!s_pClosing)
+        return;
+    s_bClosedUnderTheBox = FindWindowA("#32770", "Quarnel") != nullptr;
+    s_pClosing->host.dispatch(effEditClose);
+    s_pClosing->host.unload();
+}
+} // namespace
+
+TEST_F(EditorTest, APluginClosedUnderOneOfItsBoxesEndsTheBox)
+{
+    ASSERT_TRUE(makeCatalogue({}));
+    auto instance = std::make_unique<EditorInstance>();
+    ASSERT_TRUE(instance->open());
+    s_pClosing = instance.get();
+    s_bClosedUnderTheBox = false;
+    SetTimer(nullptr, 0, 200, closeThePlugin);
+    instance->plugin()->reportMessage("shown when the host closes");
+    pumpMessagesFor(1500);
+    s_pClosing = nullptr;
+    EXPECT_TRUE(s_bClosedUnderTheBox) << "the box was not up when the host closed the plug-in";
+    EXPECT_EQ(instance->host.effect(), nullptr);
+    EXPECT_EQ(FindWindowA("#32770", "Quarnel"), nullptr) << "the box outlived its plug-in";
+    EXPECT_EQ(AMRVEditor::s_nInstances, 0);
+}
