@@ -202,8 +202,12 @@ private:
         return fail(step, why);
     }
 
+    // The plug-in shows its messages from its editor's window, so the editor's messages are
+    // handled first, as a host's message loop would between two steps.
     void reportMessages()
     {
+        if (m_window)
+            m_window->pump();
         for (const std::string &text : m_watcher.takeTexts())
             emit(messageLine(text));
     }
