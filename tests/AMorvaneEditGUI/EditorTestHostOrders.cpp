@@ -92,6 +92,8 @@ TEST_F(PanelTest, TheThumbStaysWithinThePanel)
     ASSERT_TRUE(openWith("Twenty"));
     sendVerticalScroll(SB_THUMBTRACK, 1000);
     EXPECT_EQ(scrollPosition(mainWindow()), 224) << "the panel ends 224 pixels below the window";
+    RECT load = rectIn(m_pInstance->control(AMRVEditor::kLoadId), mainWindow());
+    EXPECT_EQ(load.top, -224) << "the window's contents moved further than the bar shows";
 }
 
 TEST_F(PanelTest, TheWheelScrollsThreeRowsANotch)

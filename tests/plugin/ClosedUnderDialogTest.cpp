@@ -32,19 +32,50 @@ const ModalCase kModals[] = {
 
 // What the host's timer closes: the one instance under test.
 EditedPlugin *s_pClosing = nullptr;
+bool s_bKeepWindow = false;
 bool s_bClosed = false;
+bool s_bOutlived = false;
 
 void CALLBACK closeFromTimer(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
     if (!s_pClosing)
         return;
-    // effEditClose, then effClose: what a host does when the user closes the plug-in.
-    s_pClosing->window.close();
+    // effEditClose, then effClose: what a host does when the user closes the plug-in. Some
+    // hosts destroy their window with it, some keep it for the next plug-in.
+    if (s_bKeepWindow)
+        s_pClosing->host.dispatch(effEditClose);
+    else
+        s_pClosing->window.close();
     s_pClosing->host.unload();
     s_bClosed = true;
 }
 
+BOOL CALLBACK endDialog(HWND window, LPARAM)
+{
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (lstrcmpA(name, "#32770") == 0 && IsWindowVisible(window))
+    {
+        s_bOutlived = true;
+        EndDialog(window, IDCANCEL);
+    }
+    return TRUE;
+}
+
+// Ends whatever modal loop outlived its plug-in, so that a failing run ends.
+void CALLBACK endLeftovers(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    KillTimer(nullptr, timer);
+    EnumThreadWindows(GetCurrentThreadId(), endDialog, 0);
+    GUITHREADINFO thread = {};
+    thread.cbSize = sizeof(thread);
+    if (GetGUIThreadInfo(GetCurrentThreadId(), &thread) && (thread.flags & GUI_INMENUMODE))
+    {
+        s_bOutlived = true;
+        EndMenu();
+    }
+}
 class ClosedUnderDialog : public ::testing::TestWithParam<DeliverableCase>
 {
 protected:
@@ -72,30 +103,32 @@ protected:
 
 TEST_P(ClosedUnderDialog, TheDialogEndsAndTheHostGoesOn)
 {
-    for (const ModalCase &modal : kModals)
-    {
-        SCOPED_TRACE(modal.name);
-        std::vector<std::string> messages;
-        std::string error;
-        EditedPlugin plugin(GetParam());
-        ASSERT_TRUE(plugin.openWith(std::string(modal.machine) + ".dll", messages, error)) << error;
-        s_pClosing = &plugin;
-        s_bClosed = false;
-        SetTimer(nullptr, 0, kCloseAfterMs, closeFromTimer);
-        DWORD start = GetTickCount();
-        modal.open(plugin.window, error);
-        EXPECT_TRUE(s_bClosed) << "the modal loop ended before the host closed the plug-in";
-        EXPECT_LT(GetTickCount() - start, 5000u) << "the modal loop outlived the plug-in";
-        EXPECT_EQ(FindWindowA(nullptr, "About..."), nullptr);
-        EXPECT_EQ(FindWindowA(nullptr, "Attributes"), nullptr);
-        s_pClosing = nullptr;
+    for (bool keepWindow : {false, true})
+        for (const ModalCase &modal : kModals)
+        {
+            SCOPED_TRACE(std::string(modal.name) + (keepWindow ? ", the host keeps its window" : ""));
+            std::vector<std::string> messages;
+            std::string error;
+            EditedPlugin plugin(GetParam());
+            ASSERT_TRUE(plugin.openWith(std::string(modal.machine) + ".dll", messages, error)) << error;
+            s_pClosing = &plugin;
+            s_bKeepWindow = keepWindow;
+            s_bClosed = s_bOutlived = false;
+            SetTimer(nullptr, 0, kCloseAfterMs, closeFromTimer);
+            UINT_PTR leftovers = SetTimer(nullptr, 0, kCloseAfterMs + 2000, endLeftovers);
+            modal.open(plugin.window, error);
+            KillTimer(nullptr, leftovers);
+            s_pClosing = nullptr;
+            EXPECT_TRUE(s_bClosed) << "the modal loop ended before the host closed the plug-in";
+            EXPECT_FALSE(s_bOutlived) << "the dialog outlived its plug-in";
 
-        // A new instance of the same library works as the first did.
-        EditedPlugin next(GetParam());
-        ASSERT_TRUE(next.openWith("Attrs.dll", messages, error)) << error;
-        EXPECT_TRUE(next.runDialog(CEditorWindow::kAboutId, "About", [](HWND dialog) { sendClick(dialog, IDOK); }));
-        next.window.close();
-    }
+            // A new instance of the same library works as the first did.
+            EditedPlugin next(GetParam());
+            ASSERT_TRUE(next.openWith("Attrs.dll", messages, error)) << error;
+            EXPECT_TRUE(
+                next.runDialog(CEditorWindow::kAboutId, "About", [](HWND dialog) { sendClick(dialog, IDOK); }));
+            next.window.close();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Deliverables, ClosedUnderDialog, ::testing::Values(kInstrument, kEffect), deliverableName);
