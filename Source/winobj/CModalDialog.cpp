@@ -45,6 +45,17 @@ INT_PTR CModalDialog::routeCommand(WPARAM wParam)
     return TRUE;
 }
 
+// A dialog procedure answers only whether it handled the message; what the control is
+// answered goes into the window's result slot.
+INT_PTR CModalDialog::routeNotify(NMHDR *pHeader)
+{
+    LRESULT result = 0;
+    if (!OnNotify(pHeader, result))
+        return FALSE;
+    SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
 INT_PTR CALLBACK CModalDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
@@ -69,7 +80,7 @@ INT_PTR CModalDialog::routeMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         return routeCommand(wParam);
     case WM_NOTIFY:
-        return lParam && OnNotify(reinterpret_cast<const NMHDR *>(lParam)) ? TRUE : FALSE;
+        return lParam ? routeNotify(reinterpret_cast<NMHDR *>(lParam)) : FALSE;
     case WM_CLOSE:
         // The close box ends the dialog as Cancel would, even where the Escape key's
         // Cancel command is taken for something else.

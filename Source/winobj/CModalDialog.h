@@ -30,8 +30,9 @@ protected:
     virtual bool OnInitDialog() { return true; }
     // Answers whether the command was handled; unhandled IDOK and IDCANCEL end the dialog.
     virtual bool OnCommand(int nId, int nNotification) { return false; }
-    // A control's notification; answers whether it was handled.
-    virtual bool OnNotify(const NMHDR *pHeader) { return false; }
+    // A control's notification; answers whether it was handled, and leaves in nResult what
+    // the control is answered (0 unless set).
+    virtual bool OnNotify(NMHDR *pHeader, LRESULT &nResult) { return false; }
     // The window is going; its controls are still there to be read.
     virtual void OnDestroy() {}
     void End(INT_PTR nResult);
@@ -40,6 +41,7 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR routeCommand(WPARAM wParam);
+    INT_PTR routeNotify(NMHDR *pHeader);
     INT_PTR routeMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     static HINSTANCE s_hDefaultResources;

@@ -119,6 +119,7 @@ public:
 
     void control(HWND window)
     {
+        m_hControl = window;
         if (isClass(window, "Button"))
             button(window);
         else if (isClass(window, "Static"))
@@ -136,7 +137,7 @@ public:
 private:
     void add(HWND fontOwner, const std::string &where, const std::string &text, SIZE room, bool ellipsised)
     {
-        m_result.texts.push_back({where, text, m_measure.textIn(fontOwner, text), room, ellipsised});
+        m_result.texts.push_back({m_hControl, where, text, m_measure.textIn(fontOwner, text), room, ellipsised});
     }
 
     void button(HWND window)
@@ -288,6 +289,7 @@ private:
 
     TextSurvey &m_result;
     Measure m_measure;
+    HWND m_hControl = nullptr;
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 
 struct ShownText
 {
+    HWND control;
     std::string where;  // the control, and the cell or header item of a list
     std::string text;
     SIZE needed;        // the text in the control's font, one line
