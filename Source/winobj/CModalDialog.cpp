@@ -1,5 +1,7 @@
 #include "CModalDialog.h"
 
+#include "WindowPlacement.h"
+
 HINSTANCE CModalDialog::s_hDefaultResources = nullptr;
 
 CModalDialog::~CModalDialog()
@@ -20,9 +22,11 @@ INT_PTR CModalDialog::Run(HINSTANCE hResources, int nTemplateId, HWND hOwner)
     if (!m_bModal || m_hWnd)
         return -1;
     HINSTANCE module = hResources ? hResources : GetDefaultResourceModule();
+    m_hOwner = hOwner;
     INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(nTemplateId), hOwner, DialogProc,
                                      reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
+    m_hOwner = nullptr;
     return result;
 }
 
@@ -65,7 +69,11 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam
         if (!dialog)
             return TRUE;
         dialog->m_hWnd = hWnd;
-        return dialog->OnInitDialog() ? TRUE : FALSE;
+        bool defaultFocus = dialog->OnInitDialog();
+        // A template places its dialog at the top left corner of the owner's client area,
+        // over an editor's command bar.
+        CentreWindowOver(hWnd, dialog->m_hOwner);
+        return defaultFocus ? TRUE : FALSE;
     }
     CModalDialog *dialog = reinterpret_cast<CModalDialog *>(GetWindowLongPtrA(hWnd, DWLP_USER));
     if (!dialog)

@@ -7,14 +7,14 @@
 class CModalDialog
 {
 public:
-    CModalDialog() : m_hWnd(nullptr), m_bModal(false) {}
+    CModalDialog() : m_hWnd(nullptr), m_hOwner(nullptr), m_bModal(false) {}
     virtual ~CModalDialog();
     CModalDialog(const CModalDialog &) = delete;
     CModalDialog &operator=(const CModalDialog &) = delete;
 
-    // Runs the dialog until it ends; a null module takes the default resource module.
-    // Answers the code given to End, or -1 when the dialog could not be made or the object
-    // was not marked modal.
+    // Runs the dialog until it ends; a null module takes the default resource module. The
+    // dialog opens centred over its owner. Answers the code given to End, or -1 when the
+    // dialog could not be made or the object was not marked modal.
     INT_PTR Run(HINSTANCE hResources, int nTemplateId, HWND hOwner);
     HWND GetHandle() const { return m_hWnd; }
     // A modal dialog runs its own message loop and is ended, never destroyed, by End.
@@ -46,5 +46,6 @@ private:
 
     static HINSTANCE s_hDefaultResources;
     HWND m_hWnd;
+    HWND m_hOwner;
     bool m_bModal;
 };
