@@ -127,7 +127,7 @@ TEST_F(AttributesDialogTest, OpensWithEveryAttributeAndTheFirstSelected)
         }
         selected = listSelectedRow(list);
         valueBox = itemText(dialog, IDC_VALUE);
-        writeDialogScreenshot(dialog, kInstrument ? "attributes-dialog" : "attributes-dialog-effect");
+        writeDialogScreenshot(dialog, "attributes");
         sendClick(dialog, IDCANCEL);
     }));
     EXPECT_EQ(headings, (std::vector<std::string>{"Attribute", "Value", "Min", "Max", "Default"}));

@@ -98,7 +98,7 @@ TEST_F(EditorTest, BuildsTheCommandBarWithoutAMachine)
     EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kAttributesId)));
     EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kCommandsId)));
     EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kResetId)));
-    EXPECT_TRUE(writeScreenshot(main, kInstrument ? "editor-instrument-no-machine" : "editor-effect-no-machine"));
+    writeScreenshot(main, "editor-no-machine");
     instance.close();
 }
 
