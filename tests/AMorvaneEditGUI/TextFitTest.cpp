@@ -80,7 +80,7 @@ protected:
             return !plugin()->isLoaded();
         if (!loadFromList(*m_pInstance, scene.dll) || !plugin()->isLoaded())
             return false;
-        for (int i = 0; i < m_pInstance->plugin()->getNumMachineParameters() && i < kInputMapSize; ++i)
+        for (int i = 0; i < plugin()->getNumMachineParameters() && i < kInputMapSize; ++i)
         {
             plugin()->getInputMap()[i] = kLongestMapping;
             editor()->UpdateMapText(i);
