@@ -27,7 +27,7 @@ const Scene kMachine = {"a machine", "Attrs.dll", Texts::Ordinary};
 const Scene kFlags = {"a machine with flags", "Flags3.dll", Texts::Ordinary};
 const Scene kLongTexts = {"a machine of long texts", "LongTexts.dll", Texts::Long};
 
-// The longest mapping texts: channel 16, and for the notes' parameters octave 10.
+// The longest mapping texts: channel 16, with note 120 ("C 10") where the parameter takes a note.
 const InputMapEntry kLongestMapping = {15, 120, 1, {}};
 
 int ellipsisedTexts(const TextSurvey &survey)
