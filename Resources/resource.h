@@ -18,6 +18,7 @@
 #define IDC_SET 1000
 #define IDC_VALUE 1001
 #define IDC_LIST 1002
+#define IDC_VALUE_LABEL 1010
 
 // About (the list is IDC_LIST too)
 #define IDC_FLAGS 1003

@@ -63,7 +63,18 @@ bool CAboutDialog::OnInitDialog()
         AddMachineRows(info);
     else
         AddRow("<no active plug>", nullptr);
+    SizeColumns();
     return true;
+}
+
+// The labels are ours, but how wide they are is the font's: their column grows to the
+// widest, and the values, often a machine's long texts, take the rest of the list.
+void CAboutDialog::SizeColumns()
+{
+    m_List.WidenColumnToTexts(0);
+    int rest = m_List.GetClientWidth() - m_List.GetColumnWidth(0);
+    if (rest > kValueWidth)
+        m_List.SetColumnWidth(1, rest);
 }
 
 void CAboutDialog::AddRow(const char *pszLabel, const char *pszValue)

@@ -24,6 +24,7 @@ private:
     void AddAdapterRows();
     void AddMachineRows(const CMachineInfo *pInfo);
     void AddFlagsRow(int nFlags);
+    void SizeColumns();
     const char *MdkText() const;
     void ShowFlags();
 

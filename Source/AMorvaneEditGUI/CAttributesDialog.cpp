@@ -32,6 +32,8 @@ bool CAttributesDialog::OnInitDialog()
         return true;
     }
     BindControls();
+    // The row stands marked across its cells, not only in the attribute's name.
+    m_List.AddExtendedStyle(LVS_EX_FULLROWSELECT);
     AddColumns();
     int count = m_pEffect->getNumAttributes();
     for (int i = 0; i < count; ++i)
@@ -47,9 +49,9 @@ bool CAttributesDialog::OnInitDialog()
 
 void CAttributesDialog::BindControls()
 {
-    CWindow *controls[] = {&m_List, &m_SetButton, &m_ValueBox, &m_OkButton, &m_CancelButton};
-    const int ids[] = {IDC_LIST, IDC_SET, IDC_VALUE, IDOK, IDCANCEL};
-    for (int i = 0; i < 5; ++i)
+    CWindow *controls[] = {&m_List, &m_SetButton, &m_ValueBox, &m_OkButton, &m_CancelButton, &m_ValueLabel};
+    const int ids[] = {IDC_LIST, IDC_SET, IDC_VALUE, IDOK, IDCANCEL, IDC_VALUE_LABEL};
+    for (int i = 0; i < 6; ++i)
     {
         controls[i]->Attach(GetItem(ids[i]));
         controls[i]->SetFont(m_pFont);
@@ -94,16 +96,53 @@ void CAttributesDialog::ShowMachineValue(int nIndex)
     m_ValueBox.SetText(number);
 }
 
-bool CAttributesDialog::OnNotify(const NMHDR *pHeader)
+bool CAttributesDialog::OnNotify(NMHDR *pHeader, LRESULT &nResult)
 {
-    if (pHeader->idFrom != IDC_LIST || pHeader->code != LVN_ITEMCHANGED)
+    if (pHeader->idFrom != IDC_LIST)
         return false;
-    const NMLISTVIEW *change = reinterpret_cast<const NMLISTVIEW *>(pHeader);
-    if (change->uNewState == 0 || change->iItem < 0)
+    switch (pHeader->code)
+    {
+    case LVN_ITEMCHANGED:
+        return OnItemChanged(reinterpret_cast<const NMLISTVIEW *>(pHeader));
+    case NM_CUSTOMDRAW:
+        nResult = OnListCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW *>(pHeader));
+        return true;
+    default:
         return false;
-    m_selected = change->iItem;
+    }
+}
+
+bool CAttributesDialog::OnItemChanged(const NMLISTVIEW *pChange)
+{
+    if (pChange->uNewState == 0 || pChange->iItem < 0)
+        return false;
+    m_selected = pChange->iItem;
     ShowMachineValue(m_selected);
     return true;
+}
+
+// Without the focus the list greys its selection to almost nothing, and the focus is in the
+// value box whenever the user types a value: the selected row keeps the highlight colours.
+// The list is told the row is not selected, or it would pick its own colours for it.
+LRESULT CAttributesDialog::OnListCustomDraw(NMLVCUSTOMDRAW *pDraw) const
+{
+    switch (pDraw->nmcd.dwDrawStage)
+    {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (m_List.IsSelected(static_cast<int>(pDraw->nmcd.dwItemSpec)))
+        {
+            pDraw->nmcd.uItemState &= ~CDIS_SELECTED;
+            pDraw->clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+            pDraw->clrTextBk = GetSysColor(COLOR_HIGHLIGHT);
+        }
+        // Each cell is drawn on its own and asks again.
+        return pDraw->nmcd.dwDrawStage == CDDS_ITEMPREPAINT ? CDRF_NOTIFYSUBITEMDRAW : CDRF_NEWFONT;
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 bool CAttributesDialog::OnCommand(int nId, int nNotification)

@@ -6,6 +6,8 @@
 #include "CModalDialog.h"
 #include "CWindow.h"
 
+#include <commctrl.h>
+
 class AMorvane;
 class CFont;
 
@@ -17,7 +19,7 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int nId, int nNotification) override;
-    bool OnNotify(const NMHDR *pHeader) override;
+    bool OnNotify(NMHDR *pHeader, LRESULT &nResult) override;
 
 private:
     enum Column
@@ -34,11 +36,14 @@ private:
     void AddRow(int nIndex);
     void SetCell(int nRow, Column column, int value);
     void ShowMachineValue(int nIndex);
+    bool OnItemChanged(const NMLISTVIEW *pChange);
+    LRESULT OnListCustomDraw(NMLVCUSTOMDRAW *pDraw) const;
     void OnSet();
     void OnOk();
 
     CListView m_List;
     CWindow m_SetButton;
+    CWindow m_ValueLabel;
     CWindow m_ValueBox;
     CWindow m_OkButton;
     CWindow m_CancelButton;

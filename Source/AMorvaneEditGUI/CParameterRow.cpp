@@ -9,6 +9,9 @@ namespace
 {
 // No SS_NOTIFY: clicks on the texts, right clicks included, go on to the main window.
 constexpr DWORD kStaticStyle = WS_CHILD | WS_VISIBLE | SS_SUNKEN | SS_CENTERIMAGE | SS_CENTER;
+// The machine's names and value texts may be of any length: one too long for its field shows
+// its beginning and an ellipsis, rather than its middle cut at both ends.
+constexpr DWORD kMachineTextStyle = kStaticStyle | SS_ENDELLIPSIS;
 constexpr DWORD kSliderStyle = WS_CHILD | WS_VISIBLE | SBS_HORZ;
 constexpr int kNameId = 99;
 constexpr int kFirstSliderId = 200;
@@ -25,10 +28,10 @@ struct RowControl
 
 // In creation order: name, slider, value text, mapping field.
 const RowControl kControls[] = {
-    {"STATIC", "<Label>", kStaticStyle, 0, 0, 96, 24, true},
+    {"STATIC", "<Label>", kMachineTextStyle, 0, 0, 96, 24, true},
     {"SCROLLBAR", nullptr, kSliderStyle, 96, 2, 288, 22, false},
-    {"STATIC", "<Value>", kStaticStyle, 288, 0, 384, 24, true},
-    {"STATIC", "-", kStaticStyle, 384, 0, 480, 24, true},
+    {"STATIC", "<Value>", kMachineTextStyle, 288, 0, 384, 24, true},
+    {"STATIC", "-", kStaticStyle, 384, 0, CParameterRow::kWidth, 24, true},
 };
 
 // Nothing finds these controls by id; the value text and the mapping field share theirs.

@@ -11,6 +11,8 @@ class CParameterRow
 {
 public:
     static constexpr int kHeight = 24;
+    // From the name label's left edge to the mapping field's right edge.
+    static constexpr int kWidth = 480;
 
     explicit CParameterRow(AMRVEditor *pEditor);
     virtual ~CParameterRow();

@@ -70,7 +70,8 @@ void AMRVEditor::ResetScroll()
 CWindow *AMRVEditor::CreateHeading(const char *pszText, int y)
 {
     CWindow *heading = new (std::nothrow) CWindow();
-    WindowSpec spec = {"STATIC", pszText, kHeadingStyle, {0, y, 96, y + kHeadingHeight},
+    // As wide as the rows: in a name label's 96 pixels the text would touch both ends.
+    WindowSpec spec = {"STATIC", pszText, kHeadingStyle, {0, y, CParameterRow::kWidth, y + kHeadingHeight},
                        m_pMainWnd->GetHandle(), kHeadingId, ModuleInstance(), nullptr};
     if (heading && heading->Create(spec))
         heading->SetFont(m_pFont);

@@ -31,14 +31,16 @@ struct ControlSpec
     int nId;
 };
 
-// In creation order. The list's height is the height with the list dropped down.
+// In creation order. The list's height is the height with the list dropped down. Attributes
+// and Commands are wider than the 64 pixels of Load and About: their texts would run into
+// their frames.
 const ControlSpec kCommandBar[] = {
     {"BUTTON", "Load", kButtonStyle, {416, 0, 480, 20}, AMRVEditor::kLoadId},
     {"COMBOBOX", nullptr, kListStyle, {0, 0, 416, 128}, AMRVEditor::kDllListId},
     {"BUTTON", "About", kButtonStyle, {416, 20, 480, 40}, AMRVEditor::kAboutId},
-    {"BUTTON", "Attributes", kButtonStyle, {0, 20, 64, 40}, AMRVEditor::kAttributesId},
-    {"BUTTON", "Commands", kButtonStyle, {64, 20, 128, 40}, AMRVEditor::kCommandsId},
-    {"BUTTON", "Reset Parameters", kButtonStyle, {128, 20, 256, 40}, AMRVEditor::kResetId},
+    {"BUTTON", "Attributes", kButtonStyle, {0, 20, 80, 40}, AMRVEditor::kAttributesId},
+    {"BUTTON", "Commands", kButtonStyle, {80, 20, 160, 40}, AMRVEditor::kCommandsId},
+    {"BUTTON", "Reset Parameters", kButtonStyle, {160, 20, 288, 40}, AMRVEditor::kResetId},
 };
 
 // An unscanned catalogue counts -1 entries: it has none.

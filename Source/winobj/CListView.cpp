@@ -84,3 +84,39 @@ void CListView::SelectOnly(int nRow)
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(nRow), reinterpret_cast<LPARAM>(&item));
 }
+
+bool CListView::IsSelected(int nRow) const
+{
+    return (Send(LVM_GETITEMSTATE, static_cast<WPARAM>(nRow), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+void CListView::AddExtendedStyle(DWORD dwStyle)
+{
+    Send(LVM_SETEXTENDEDLISTVIEWSTYLE, dwStyle, dwStyle);
+}
+
+int CListView::GetColumnWidth(int nColumn) const
+{
+    return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(nColumn)));
+}
+
+void CListView::SetColumnWidth(int nColumn, int nWidth)
+{
+    Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nColumn), MAKELPARAM(nWidth, 0));
+}
+
+void CListView::WidenColumnToTexts(int nColumn)
+{
+    int width = GetColumnWidth(nColumn);
+    Send(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(nColumn), MAKELPARAM(LVSCW_AUTOSIZE, 0));
+    if (GetColumnWidth(nColumn) < width)
+        SetColumnWidth(nColumn, width);
+}
+
+int CListView::GetClientWidth() const
+{
+    RECT client = {};
+    if (m_hWnd)
+        GetClientRect(m_hWnd, &client);
+    return client.right - client.left;
+}

@@ -19,6 +19,15 @@ public:
     int GetRowCount() const;
     // Selects the row and deselects every other.
     void SelectOnly(int nRow);
+    bool IsSelected(int nRow) const;
+    // Adds list-view extended styles (LVS_EX_...).
+    void AddExtendedStyle(DWORD dwStyle);
+
+    int GetColumnWidth(int nColumn) const;
+    void SetColumnWidth(int nColumn, int nWidth);
+    // Widens the column to its widest text as the list would show it; never narrows it.
+    void WidenColumnToTexts(int nColumn);
+    int GetClientWidth() const;
 
 private:
     int m_nColumns = 0;

@@ -1,5 +1,7 @@
 #include "CModalDialog.h"
 
+#include "WindowPlacement.h"
+
 HINSTANCE CModalDialog::s_hDefaultResources = nullptr;
 
 CModalDialog::~CModalDialog()
@@ -20,9 +22,11 @@ INT_PTR CModalDialog::Run(HINSTANCE hResources, int nTemplateId, HWND hOwner)
     if (!m_bModal || m_hWnd)
         return -1;
     HINSTANCE module = hResources ? hResources : GetDefaultResourceModule();
+    m_hOwner = hOwner;
     INT_PTR result = DialogBoxParamA(module, MAKEINTRESOURCEA(nTemplateId), hOwner, DialogProc,
                                      reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
+    m_hOwner = nullptr;
     return result;
 }
 
@@ -45,6 +49,17 @@ INT_PTR CModalDialog::routeCommand(WPARAM wParam)
     return TRUE;
 }
 
+// A dialog procedure answers only whether it handled the message; what the control is
+// answered goes into the window's result slot.
+INT_PTR CModalDialog::routeNotify(NMHDR *pHeader)
+{
+    LRESULT result = 0;
+    if (!OnNotify(pHeader, result))
+        return FALSE;
+    SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
 INT_PTR CALLBACK CModalDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
@@ -54,7 +69,11 @@ INT_PTR CALLBACK CModalDialog::DialogProc(HWND hWnd, UINT message, WPARAM wParam
         if (!dialog)
             return TRUE;
         dialog->m_hWnd = hWnd;
-        return dialog->OnInitDialog() ? TRUE : FALSE;
+        bool defaultFocus = dialog->OnInitDialog();
+        // A template places its dialog at the top left corner of the owner's client area,
+        // over an editor's command bar.
+        CentreWindowOver(hWnd, dialog->m_hOwner);
+        return defaultFocus ? TRUE : FALSE;
     }
     CModalDialog *dialog = reinterpret_cast<CModalDialog *>(GetWindowLongPtrA(hWnd, DWLP_USER));
     if (!dialog)
@@ -69,7 +88,7 @@ INT_PTR CModalDialog::routeMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         return routeCommand(wParam);
     case WM_NOTIFY:
-        return lParam && OnNotify(reinterpret_cast<const NMHDR *>(lParam)) ? TRUE : FALSE;
+        return lParam ? routeNotify(reinterpret_cast<NMHDR *>(lParam)) : FALSE;
     case WM_CLOSE:
         // The close box ends the dialog as Cancel would, even where the Escape key's
         // Cancel command is taken for something else.

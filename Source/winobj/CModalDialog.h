@@ -7,14 +7,14 @@
 class CModalDialog
 {
 public:
-    CModalDialog() : m_hWnd(nullptr), m_bModal(false) {}
+    CModalDialog() : m_hWnd(nullptr), m_hOwner(nullptr), m_bModal(false) {}
     virtual ~CModalDialog();
     CModalDialog(const CModalDialog &) = delete;
     CModalDialog &operator=(const CModalDialog &) = delete;
 
-    // Runs the dialog until it ends; a null module takes the default resource module.
-    // Answers the code given to End, or -1 when the dialog could not be made or the object
-    // was not marked modal.
+    // Runs the dialog until it ends; a null module takes the default resource module. The
+    // dialog opens centred over its owner. Answers the code given to End, or -1 when the
+    // dialog could not be made or the object was not marked modal.
     INT_PTR Run(HINSTANCE hResources, int nTemplateId, HWND hOwner);
     HWND GetHandle() const { return m_hWnd; }
     // A modal dialog runs its own message loop and is ended, never destroyed, by End.
@@ -30,8 +30,9 @@ protected:
     virtual bool OnInitDialog() { return true; }
     // Answers whether the command was handled; unhandled IDOK and IDCANCEL end the dialog.
     virtual bool OnCommand(int nId, int nNotification) { return false; }
-    // A control's notification; answers whether it was handled.
-    virtual bool OnNotify(const NMHDR *pHeader) { return false; }
+    // A control's notification; answers whether it was handled, and leaves in nResult what
+    // the control is answered (0 unless set).
+    virtual bool OnNotify(NMHDR *pHeader, LRESULT &nResult) { return false; }
     // The window is going; its controls are still there to be read.
     virtual void OnDestroy() {}
     void End(INT_PTR nResult);
@@ -40,9 +41,11 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR routeCommand(WPARAM wParam);
+    INT_PTR routeNotify(NMHDR *pHeader);
     INT_PTR routeMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     static HINSTANCE s_hDefaultResources;
     HWND m_hWnd;
+    HWND m_hOwner;
     bool m_bModal;
 };

@@ -115,7 +115,7 @@ TEST_F(AboutDialogTest, WithoutAMachineShowsSevenRowsAndNoFlags)
     Seen seen;
     ASSERT_TRUE(runAbout([&](HWND dialog) {
         seen = readDialog(dialog);
-        writeDialogScreenshot(dialog, kInstrument ? "about-dialog-no-machine" : "about-dialog-effect-no-machine");
+        writeDialogScreenshot(dialog, "about-no-machine");
         sendClick(dialog, IDOK);
     }));
     // Nothing has asked the host for the timing yet.
@@ -172,7 +172,7 @@ TEST_F(AboutDialogTest, FlagsShowsOneNamePerLine)
     std::string text;
     bool aboutStayedOpen = false;
     ASSERT_TRUE(runAbout([&](HWND dialog) {
-        writeDialogScreenshot(dialog, kInstrument ? "about-dialog" : "about-dialog-effect");
+        writeDialogScreenshot(dialog, "about-machine");
         postClick(dialog, IDC_FLAGS);
         HWND box = waitForDialog(GetWindowThreadProcessId(dialog, nullptr), "Flags", 5000);
         if (box)

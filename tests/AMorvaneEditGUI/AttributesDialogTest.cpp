@@ -3,6 +3,8 @@
 
 #include "DialogScript.h"
 #include "ProbeLog.h"
+#include "ScreenPixels.h"
+#include "ShownTexts.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -25,6 +27,48 @@ Row rowOf(HWND list, int row)
 {
     return {listCell(list, row, 0), listCell(list, row, 1), listCell(list, row, 2), listCell(list, row, 3),
             listCell(list, row, 4)};
+}
+
+// A point of the cell, on the screen, right of its short text: the cell's background.
+POINT cellBackground(HWND list, int row, int column)
+{
+    RECT cell = {};
+    cell.left = LVIR_LABEL;
+    cell.top = column;
+    SendMessageA(list, column == 0 ? LVM_GETITEMRECT : LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+    POINT point = {cell.right - 4, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list, &point);
+    return point;
+}
+
+// The window with the keyboard focus in the dialog's thread, waited for a little: the
+// dialog's thread moves it.
+bool waitForFocus(HWND dialog, HWND expected)
+{
+    for (int i = 0; i < 100; ++i)
+    {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus == expected)
+            return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// The key with Alt held, as the dialog's message loop receives it.
+void pressAlt(HWND dialog, char key)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    PostMessageA(info.hwndFocus ? info.hwndFocus : dialog, WM_SYSCHAR, static_cast<WPARAM>(key), 1 | (1 << 29));
+}
+
+void clickInto(HWND control)
+{
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
 }
 
 class AttributesDialogTest : public EditorTest
@@ -83,7 +127,7 @@ TEST_F(AttributesDialogTest, OpensWithEveryAttributeAndTheFirstSelected)
         }
         selected = listSelectedRow(list);
         valueBox = itemText(dialog, IDC_VALUE);
-        writeDialogScreenshot(dialog, kInstrument ? "attributes-dialog" : "attributes-dialog-effect");
+        writeDialogScreenshot(dialog, "attributes");
         sendClick(dialog, IDCANCEL);
     }));
     EXPECT_EQ(headings, (std::vector<std::string>{"Attribute", "Value", "Min", "Max", "Default"}));
@@ -175,13 +219,90 @@ TEST_F(AttributesDialogTest, CancelEscapeAndTheCloseBoxTouchNothing)
     }
 }
 
+// A digit typed goes in, so what does not go in was refused.
 TEST_F(AttributesDialogTest, TheValueBoxTakesDigitsOnly)
 {
+    const struct
+    {
+        char typed;
+        const char *after;
+    } keys[] = {{'-', "12"}, {'a', "12"}, {'.', "12"}, {'7', "127"}};
     ASSERT_TRUE(openWithAttributes());
-    LONG_PTR style = 0;
+    std::vector<std::string> texts;
     ASSERT_TRUE(runAttributes([&](HWND dialog) {
-        style = GetWindowLongPtrA(GetDlgItem(dialog, IDC_VALUE), GWL_STYLE);
+        for (const auto &key : keys)
+        {
+            setItemText(dialog, IDC_VALUE, "12");
+            sendItem(dialog, IDC_VALUE, EM_SETSEL, 2, 2);
+            sendItem(dialog, IDC_VALUE, WM_CHAR, static_cast<WPARAM>(key.typed), 1);
+            texts.push_back(itemText(dialog, IDC_VALUE));
+        }
         sendClick(dialog, IDCANCEL);
     }));
-    EXPECT_TRUE(style & ES_NUMBER);
+    ASSERT_EQ(texts.size(), std::size(keys));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(texts[i], keys[i].after) << "typed " << keys[i].typed;
+}
+
+TEST_F(AttributesDialogTest, TheValueBoxIsLabelledAndAltVReachesIt)
+{
+    ASSERT_TRUE(openWithAttributes());
+    std::string label;
+    RECT labelRect = {}, boxRect = {};
+    std::vector<ShownText> labelTexts;
+    bool focusInBox = false;
+    ASSERT_TRUE(runAttributes([&](HWND dialog) {
+        HWND labelWindow = GetDlgItem(dialog, IDC_VALUE_LABEL);
+        HWND box = GetDlgItem(dialog, IDC_VALUE);
+        label = itemText(dialog, IDC_VALUE_LABEL);
+        labelRect = rectIn(labelWindow, dialog);
+        boxRect = rectIn(box, dialog);
+        for (const ShownText &shown : surveyTexts(dialog).texts)
+            if (shown.control == labelWindow)
+                labelTexts.push_back(shown);
+        pressAlt(dialog, 'v');
+        focusInBox = waitForFocus(dialog, box);
+        sendClick(dialog, IDCANCEL);
+    }));
+    EXPECT_EQ(label, "&Value:");
+    EXPECT_LE(labelRect.right, boxRect.left) << "the label stands left of the box";
+    EXPECT_NEAR((labelRect.top + labelRect.bottom) / 2, (boxRect.top + boxRect.bottom) / 2, 2) << "on its line";
+    ASSERT_EQ(labelTexts.size(), 1u);
+    EXPECT_TRUE(labelTexts[0].fits()) << describeText(labelTexts[0]);
+    EXPECT_TRUE(focusInBox);
+}
+
+// The user clicks into the value box to type: the list loses the focus, and its selected row
+// must still stand out, every cell of it.
+TEST_F(AttributesDialogTest, TheSelectedRowStaysHighlightedWithTheFocusInTheValueBox)
+{
+    ASSERT_TRUE(openWithAttributes());
+    bool focusInBox = false;
+    bool captured = false;
+    std::vector<COLORREF> selectedRow, otherRow;
+    ASSERT_TRUE(runAttributes([&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_LIST);
+        HWND box = GetDlgItem(dialog, IDC_VALUE);
+        clickInto(box);
+        focusInBox = waitForFocus(dialog, box);
+        runOnThreadOf(dialog, [&] { RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); });
+        RECT screen = {};
+        GetWindowRect(list, &screen);
+        ScreenPixels pixels;
+        captured = pixels.capture(screen);
+        for (int column : {0, 2, 4})
+        {
+            selectedRow.push_back(pixels.at(cellBackground(list, kAttack, column)));
+            otherRow.push_back(pixels.at(cellBackground(list, kRelease, column)));
+        }
+        sendClick(dialog, IDCANCEL);
+    }));
+    ASSERT_TRUE(focusInBox);
+    ASSERT_TRUE(captured);
+    for (size_t i = 0; i < selectedRow.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(selectedRow[i], GetSysColor(COLOR_HIGHLIGHT));
+        EXPECT_EQ(otherRow[i], GetSysColor(COLOR_WINDOW));
+    }
 }

@@ -76,7 +76,7 @@ TEST_F(EditorTest, OpeningWithAMachineSelectsItAndSetsTheButtons)
     EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kAttributesId)));
     EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kCommandsId)));
     EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kResetId)));
-    EXPECT_TRUE(writeScreenshot(instance.mainWindow(), kInstrument ? "editor-instrument-machine" : "editor-effect-machine"));
+    writeScreenshot(instance.mainWindow(), "editor-machine");
     instance.close();
 }
 

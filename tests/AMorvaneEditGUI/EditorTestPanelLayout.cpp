@@ -31,7 +31,7 @@ bool hasControl(const std::vector<Control> &controls, const Control &expected)
 
 std::vector<Control> headingAt(const char *text, int y)
 {
-    return {{"Static", text, {0, y, 96, y + 16}, 99}};
+    return {{"Static", text, {0, y, 480, y + 16}, 99}};
 }
 
 std::vector<Control> rowAt(int index, const char *name, const char *value, const char *map, int y)

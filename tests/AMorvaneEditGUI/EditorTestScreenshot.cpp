@@ -7,31 +7,33 @@
 
 namespace
 {
-std::string screenshotFolder()
+// The instrument's and the effect's test programs write beside each other.
+std::string screenshotPath(const char *name)
 {
     std::string folder = binaryFolder() + "\\..\\screenshots";
     CreateDirectoryA(folder.c_str(), nullptr);
-    return folder;
+    return folder + "\\" + (kInstrument ? "instrument-" : "effect-") + name + ".bmp";
 }
 } // namespace
 
 // Captured from the display once the window's thread has painted it.
-bool writeScreenshot(HWND window, const char *name)
+void writeScreenshot(HWND window, const char *name)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
     pumpMessages();
     RECT client = {};
     GetClientRect(window, &client);
     MapWindowPoints(window, nullptr, reinterpret_cast<POINT *>(&client), 2);
-    return captureScreenRect(client, screenshotFolder() + "\\" + name + ".bmp");
+    captureScreenRect(client, screenshotPath(name));
 }
 
-bool writeDialogScreenshot(HWND dialog, const char *name)
+void writeDialogScreenshot(HWND dialog, const char *name)
 {
     bool painted = runOnThreadOf(dialog, [&] {
         RedrawWindow(dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
     });
     RECT frame = {};
     GetWindowRect(dialog, &frame);
-    return painted && captureScreenRect(frame, screenshotFolder() + "\\" + name + ".bmp");
+    if (painted)
+        captureScreenRect(frame, screenshotPath(name));
 }

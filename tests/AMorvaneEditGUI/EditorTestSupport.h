@@ -58,10 +58,11 @@ std::string className(HWND window);
 // The window's rectangle relative to another window's client area.
 RECT rectIn(HWND window, HWND reference);
 std::vector<std::string> listItems(HWND list);
-// Writes the window's pixels to build/screenshots/<name>.bmp.
-bool writeScreenshot(HWND window, const char *name);
+// Pictures for people to look at, not checks: writes the window's pixels to
+// build/screenshots/<deliverable>-<name>.bmp, the deliverable being "instrument" or "effect".
+void writeScreenshot(HWND window, const char *name);
 // The same for a whole dialog, frame and caption included, from a thread other than its own.
-bool writeDialogScreenshot(HWND dialog, const char *name);
+void writeDialogScreenshot(HWND dialog, const char *name);
 // Selects the list item with exactly this text and presses Load.
 bool loadFromList(EditorInstance &instance, const char *dllName);
 bool isClassRegistered();

@@ -265,6 +265,7 @@ TEST_F(MappingDialogTest, OpensListShowingSeveralNotesAndTakesTheEditorsFont)
             firstName = text;
             sendItem(dialog, IDC_NOTE, CB_GETLBTEXT, 11, reinterpret_cast<LPARAM>(text));
             lastName = text;
+            writeDialogScreenshot(dialog, "mapping");
             sendItem(dialog, IDC_NOTE, CB_SHOWDROPDOWN, TRUE);
             COMBOBOXINFO info = {};
             info.cbSize = sizeof(info);
@@ -274,7 +275,6 @@ TEST_F(MappingDialogTest, OpensListShowingSeveralNotesAndTakesTheEditorsFont)
             listHeight = dropped.bottom - dropped.top;
             channelFont = reinterpret_cast<HFONT>(sendItem(dialog, IDC_CHANNEL, WM_GETFONT));
             okFont = reinterpret_cast<HFONT>(sendItem(dialog, IDOK, WM_GETFONT));
-            writeDialogScreenshot(dialog, kInstrument ? "mapping-dialog" : "mapping-dialog-effect");
             sendItem(dialog, IDC_NOTE, CB_SHOWDROPDOWN, FALSE);
             sendClick(dialog, IDCANCEL);
         },
