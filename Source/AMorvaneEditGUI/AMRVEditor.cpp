@@ -33,7 +33,7 @@ AMRVEditor::AMRVEditor(AMorvane *pEffect)
       m_pResetButton(nullptr), m_pGlobalMiniLabel(nullptr), m_pTrackMiniLabel(nullptr), m_pFont(nullptr),
       m_bOpen(false), m_pParameters(), m_nParameters(0), m_bPanelBuilt(false), m_bClosing(false), m_nScrollPos(0),
       m_nScrollMax(0), m_pEffect(pEffect), m_pNotice(nullptr), m_pWindowLife(nullptr), m_pRunningDialog(nullptr),
-      m_bMenuRunning(false), m_bShowingMessage(false), m_bRebuildRequested(false), m_nLastRefreshTick(0),
+      m_bMenuRunning(false), m_bShowingMessage(false), m_bRebuildRequested(false), m_nLastRefreshTick(0), m_nNextRefreshRow(0),
       m_nWheelDelta(0)
 {
     rect.top = 0;

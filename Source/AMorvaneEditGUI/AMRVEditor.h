@@ -48,6 +48,8 @@ public:
     static constexpr UINT kMessageWaiting = WM_APP + 0x44;
     // Marks from other threads are applied at most this often.
     static constexpr UINT kRefreshIntervalMs = 33;
+    // And each turn takes at most about this long, however many rows changed.
+    static constexpr DWORD kRefreshTurnMs = 10;
 
     // User-interface thread. Closing ends a dialog or menu the editor is running first; a
     // close of an editor that is not open does nothing.
@@ -171,5 +173,6 @@ protected:
     bool m_bShowingMessage;
     std::atomic<bool> m_bRebuildRequested;
     DWORD m_nLastRefreshTick;
+    int m_nNextRefreshRow;
     int m_nWheelDelta;
 };

@@ -144,16 +144,29 @@ void AMRVEditor::ApplyRefresh(int nIndex)
             m_pParameters[i]->ShowValue(m_pEffect->readParameterValue(i), m_pEffect->describeParameterValue(i));
 }
 
+// A turn ends when its time is used up, and the next one goes on from the row after the last
+// one set: a click never waits long behind the rows, and every marked row has its turn.
 void AMRVEditor::ApplyPendingRefreshes()
 {
-    m_nLastRefreshTick = GetTickCount();
+    DWORD start = GetTickCount();
+    m_nLastRefreshTick = start;
     if (!m_pMainWnd || m_bClosing)
         return;
     if (m_RefreshQueue.TakeAll())
-        ApplyRefresh(-1);
-    for (int i = 0; i < kMaxRows; ++i)
-        if (m_RefreshQueue.Take(i))
-            ApplyRefresh(i);
+        for (int i = 0; i < m_nParameters; ++i)
+            m_RefreshQueue.Mark(i);
+    for (int turn = 0; turn < kMaxRows; ++turn)
+    {
+        int row = (m_nNextRefreshRow + turn) % kMaxRows;
+        if (!m_RefreshQueue.Take(row))
+            continue;
+        ApplyRefresh(row);
+        if (GetTickCount() - start >= kRefreshTurnMs)
+        {
+            m_nNextRefreshRow = (row + 1) % kMaxRows;
+            return;
+        }
+    }
 }
 
 void AMRVEditor::UpdateMapText(int nIndex)
