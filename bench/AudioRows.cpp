@@ -3,7 +3,6 @@
 #include "BenchHost.h"
 #include "ControlRows.h"
 #include "Stopwatch.h"
-#include "dsplib.h"
 
 
 const AudioCase kAudioCases[5] = {
@@ -89,24 +88,4 @@ bool printAudioRows(FILE *out)
             std::fflush(out);
         }
     return true;
-}
-
-// The effect's downmix alone: the library's call, which both sides of the effect rows make,
-// against the same arithmetic as a loop of ours.
-void printDownmixRows(FILE *out)
-{
-    const int frames = 512;
-    CHostBuffers buffers(frames);
-    float **inputs = buffers.inputs();
-    std::vector<double> library, loop;
-    for (int r = 0; r < kRepetitions; ++r)
-    {
-        library.push_back(timePerFrame(buffers, frames, [&] {
-            dsplibAddScaled(inputs[0], inputs[1], (unsigned long)frames, 0.5f);
-        }));
-        loop.push_back(timePerFrame(buffers, frames, [&] { downmixLoop(inputs[0], inputs[1], frames); }));
-    }
-    printCostRow(out, "downmix of 512 frames by dsplib's DSP_Add (here the test stand-in)", medianOf(library),
-             "ns per frame");
-    printCostRow(out, "the same downmix as a plain loop of ours", medianOf(loop), "ns per frame");
 }

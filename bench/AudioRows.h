@@ -21,5 +21,3 @@ extern const int kBlockSizes[4];
 // Prints one row per case and block size; false when a plug-in or machine would not load.
 bool printAudioRows(FILE *out);
 
-// Two rows of the operations table: the effect's downmix by the library and by a loop of ours.
-void printDownmixRows(FILE *out);

@@ -1,7 +1,5 @@
 #include "Baseline.h"
 
-#include "dsplib.h"
-
 namespace
 {
 constexpr int kSlice = 256;
@@ -22,11 +20,13 @@ bool workAtOnce(float *, int)
 }
 bool (*volatile g_work)(float *, int) = workAtOnce;
 
-void monoSlice(bool effect, const float *input, float *left, float *right, int frames, BaselineScratch &scratch)
+// The effect's mono mix, left + right / 2, goes into the scratch buffer with the scaling.
+void monoSlice(bool effect, float **inputs, float *left, float *right, int offset, int frames,
+               BaselineScratch &scratch)
 {
     if (effect)
         for (int i = 0; i < frames; ++i)
-            scratch.mono[i] = input[i] * kToBuzz;
+            scratch.mono[i] = (inputs[0][offset + i] + inputs[1][offset + i] * 0.5f) * kToBuzz;
     g_work(scratch.mono, frames);
     for (int i = 0; i < frames; ++i)
     {
@@ -36,13 +36,14 @@ void monoSlice(bool effect, const float *input, float *left, float *right, int f
     }
 }
 
-void stereoSlice(bool effect, float **inputs, float *left, float *right, int offset, int frames,
+void stereoSlice(bool effect, bool mixed, float **inputs, float *left, float *right, int offset, int frames,
                  BaselineScratch &scratch)
 {
     if (effect)
         for (int i = 0; i < frames; ++i)
         {
-            float l = inputs[0][offset + i] * kToBuzz;
+            float input = inputs[0][offset + i];
+            float l = (mixed ? input + inputs[1][offset + i] * 0.5f : input) * kToBuzz;
             scratch.mono[i] = l;
             scratch.interleaved[2 * i] = l;
             scratch.interleaved[2 * i + 1] = inputs[1][offset + i] * kToBuzz;
@@ -60,21 +61,13 @@ void runBaseline(Configuration configuration, float **inputs, float **outputs, i
 {
     bool effect = configuration != Configuration::InstrumentMono && configuration != Configuration::InstrumentStereo;
     bool stereo = configuration != Configuration::InstrumentMono && configuration != Configuration::EffectMono;
-    // The downmix is Buzz's library's work, not the adapter's: both sides make the same call.
-    if (effect && configuration != Configuration::EffectMdkStereo)
-        dsplibAddScaled(inputs[0], inputs[1], (unsigned long)frames, 0.5f);
+    bool mixed = configuration != Configuration::EffectMdkStereo;
     for (int offset = 0; offset < frames; offset += kSlice)
     {
         int slice = frames - offset < kSlice ? frames - offset : kSlice;
         if (stereo)
-            stereoSlice(effect, inputs, outputs[0] + offset, outputs[1] + offset, offset, slice, scratch);
+            stereoSlice(effect, mixed, inputs, outputs[0] + offset, outputs[1] + offset, offset, slice, scratch);
         else
-            monoSlice(effect, inputs[0] + offset, outputs[0] + offset, outputs[1] + offset, slice, scratch);
+            monoSlice(effect, inputs, outputs[0] + offset, outputs[1] + offset, offset, slice, scratch);
     }
-}
-
-void downmixLoop(float *left, const float *right, int frames)
-{
-    for (int i = 0; i < frames; ++i)
-        left[i] += right[i] * 0.5f;
 }

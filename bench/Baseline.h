@@ -24,4 +24,3 @@ struct alignas(16) BaselineScratch
 void runBaseline(Configuration configuration, float **inputs, float **outputs, int frames, BaselineScratch &scratch);
 
 // The downmix as a plain loop of ours, to compare the library's call with.
-void downmixLoop(float *left, const float *right, int frames);

@@ -61,7 +61,6 @@ int main()
     printHeader(stdout);
     bool loaded = printAudioRows(stdout);
     std::printf("\n| operation | figure | unit |\n|---|---:|---|\n");
-    printDownmixRows(stdout);
     printEventRows(stdout);
     printParameterRows(stdout);
     printChunkRows(stdout);

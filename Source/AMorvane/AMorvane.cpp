@@ -108,6 +108,12 @@ bool AMorvane::getVendorString(char *text)
     return true;
 }
 
+bool AMorvane::getEffectName(char *name)
+{
+    vstStringCopy(name, deliverable::kProductString, kVstMaxEffectNameLen);
+    return true;
+}
+
 bool AMorvane::getProductString(char *text)
 {
     vstStringCopy(text, deliverable::kProductString, kVstMaxProductStrLen);

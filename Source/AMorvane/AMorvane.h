@@ -76,7 +76,9 @@ public:
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text) override;
     bool getVendorString(char *text) override;
     bool getProductString(char *text) override;
-    VstInt32 getVendorVersion() override { return 0; }
+    // A host lists the plug-in by these; the version is the record's.
+    bool getEffectName(char *name) override;
+    VstInt32 getVendorVersion() override { return cEffect.version; }
     VstIntPtr vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg) override;
 
     bool isRunning() const { return m_bLoaded && !m_bDisabled; }
@@ -180,7 +182,7 @@ protected:
     bool isStillCurrent(const MachineSnapshot &machine) const;
     void processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames);
     void runMonoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames);
-    void runStereoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames);
+    void runStereoSlice(const MachineSnapshot &machine, float **inputs, float **outputs, int offset, int frames);
     // Audio thread, after the machine was left: two reads. The report waits for the
     // user-interface thread (serviceIdleMachine): a box shown here would hold the audio thread
     // until the user closed it.

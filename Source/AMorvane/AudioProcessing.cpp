@@ -5,7 +5,6 @@
 #include "Deliverable.h"
 #include "MachineUse.h"
 #include "SampleConversion.h"
-#include "dsplib.h"
 
 namespace
 {
@@ -85,9 +84,6 @@ bool AMorvane::isStillCurrent(const MachineSnapshot &machine) const
 
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
-    // The effect feeds a mono machine left + right / 2, in the host's own left input buffer.
-    if (!deliverable::kIsInstrument && !machine.bMdkStereo)
-        dsplibAddScaled(inputs[0], inputs[1], (unsigned long)sampleFrames, 0.5f);
     int offset = 0;
     do
     {
@@ -98,28 +94,34 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
             return;
         }
         if (machine.bStereo)
-            runStereoSlice(machine.pMachine, inputs, outputs, offset, frames);
+            runStereoSlice(machine, inputs, outputs, offset, frames);
         else
             runMonoSlice(machine.pMachine, inputs, outputs, offset, frames);
         offset += frames;
     } while (offset < sampleFrames);
 }
 
+// The effect's mono machines hear left + right / 2, mixed into our own buffer: the host may
+// read its input again after us.
 void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument)
-        scaleToBuzz(inputs[0] + offset, m_MonoBuffer, frames);
+        downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, frames);
     bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
     // The right channel copies the left, also when accumulating.
     m_bInvalidAudio |=
         writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
-void AMorvane::runStereoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames)
+// A stereo effect of the MDK hears its input as it is; one that works mono to stereo hears the
+// mono mix on the left, as its mono input.
+void AMorvane::runStereoSlice(const MachineSnapshot &machine, float **inputs, float **outputs, int offset, int frames)
 {
-    if (!deliverable::kIsInstrument)
+    if (!deliverable::kIsInstrument && machine.bMdkStereo)
         stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
-    bool ok = pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
+    else if (!deliverable::kIsInstrument)
+        downmixStereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
+    bool ok = machine.pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
     m_bInvalidAudio |=
         writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -162,6 +162,43 @@ void stereoToBuzz(const float *left, const float *right, float *mono, float *int
     }
 }
 
+void downmixToBuzz(const float *left, const float *right, float *mono, int frames)
+{
+    const __m128 scale = _mm_set1_ps(kHostToBuzz);
+    const __m128 half = _mm_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+        __m128 mixed = _mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(_mm_loadu_ps(right + i), half));
+        _mm_storeu_ps(mono + i, _mm_mul_ps(mixed, scale));
+    }
+    for (; i < frames; ++i)
+        mono[i] = (left[i] + right[i] * 0.5f) * kHostToBuzz;
+}
+
+void downmixStereoToBuzz(const float *left, const float *right, float *mono, float *interleaved, int frames)
+{
+    const __m128 scale = _mm_set1_ps(kHostToBuzz);
+    const __m128 half = _mm_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 4 <= frames; i += 4)
+    {
+        __m128 right4 = _mm_loadu_ps(right + i);
+        __m128 l = _mm_mul_ps(_mm_add_ps(_mm_loadu_ps(left + i), _mm_mul_ps(right4, half)), scale);
+        __m128 r = _mm_mul_ps(right4, scale);
+        _mm_storeu_ps(mono + i, l);
+        _mm_storeu_ps(interleaved + 2 * i, _mm_unpacklo_ps(l, r));
+        _mm_storeu_ps(interleaved + 2 * i + 4, _mm_unpackhi_ps(l, r));
+    }
+    for (; i < frames; ++i)
+    {
+        float l = (left[i] + right[i] * 0.5f) * kHostToBuzz;
+        mono[i] = l;
+        interleaved[2 * i] = l;
+        interleaved[2 * i + 1] = right[i] * kHostToBuzz;
+    }
+}
+
 void clearFrames(float *output, int frames)
 {
     int i = 0;

@@ -23,6 +23,12 @@ void scaleToBuzz(const float *input, float *machine, int frames);
 // mono[i] and interleaved[2i] from left[i], interleaved[2i + 1] from right[i], in one pass.
 void stereoToBuzz(const float *left, const float *right, float *mono, float *interleaved, int frames);
 
+// The effect's mono mix, m = left[i] + right[i] * 0.5f, taken into the machine's buffers in the
+// same pass (the host's buffers are only read): mono[i] = m * kHostToBuzz; and for stereo work
+// interleaved[2i] = the same, interleaved[2i + 1] = right[i] * kHostToBuzz.
+void downmixToBuzz(const float *left, const float *right, float *mono, int frames);
+void downmixStereoToBuzz(const float *left, const float *right, float *mono, float *interleaved, int frames);
+
 // The no-machine paths: output[i] = 0.0, and output[i] = input[i] (the same buffer, or buffers
 // that overlap, are fine).
 void clearFrames(float *output, int frames);

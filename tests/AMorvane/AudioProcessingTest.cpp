@@ -29,6 +29,43 @@ void fillInputs(StereoBuffers &buffers, int frames)
     }
 }
 
+// The effect's inputs in pages the process may only read, filled as fillInputs fills them.
+class ReadOnlyInputs
+{
+public:
+    explicit ReadOnlyInputs(int frames) : m_nFrames(frames)
+    {
+        m_nBytes = 2 * frames * sizeof(float);
+        m_pPages = static_cast<float *>(VirtualAlloc(nullptr, m_nBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        for (int i = 0; m_pPages && i < frames; ++i)
+        {
+            m_pPages[i] = leftInput(i);
+            m_pPages[frames + i] = rightInput(i);
+        }
+        DWORD old = 0;
+        if (m_pPages)
+            VirtualProtect(m_pPages, m_nBytes, PAGE_READONLY, &old);
+    }
+    ~ReadOnlyInputs()
+    {
+        if (m_pPages)
+            VirtualFree(m_pPages, 0, MEM_RELEASE);
+    }
+    float *channel(int c) const { return m_pPages ? m_pPages + c * m_nFrames : nullptr; }
+    bool unchanged() const
+    {
+        for (int i = 0; m_pPages && i < m_nFrames; ++i)
+            if (m_pPages[i] != leftInput(i) || m_pPages[m_nFrames + i] != rightInput(i))
+                return false;
+        return m_pPages != nullptr;
+    }
+
+private:
+    int m_nFrames;
+    size_t m_nBytes;
+    float *m_pPages;
+};
+
 // What the machine's left and right work buffers held at frame i, and what the adapter then
 // writes, by the deliverable's arithmetic.
 struct Expected
@@ -180,25 +217,38 @@ TEST_F(AudioProcessing, ZeroFramesStillCallsTheMachineAndWritesNothing)
     EXPECT_EQ(buffers.output[1][0], 0.75f);
 }
 
-TEST_F(AudioProcessing, EffectDownmixesIntoTheHostsLeftInputOncePerBlock)
+// The host's input pages are made read-only: a write into them faults at once. A host that mixes
+// its dry input in after the plug-in, or feeds the same buffer to a second plug-in, needs them
+// as it gave them.
+TEST_F(AudioProcessing, TheEffectMixesInItsOwnBufferAndOnlyReadsTheHostsInput)
 {
     if (kInstrument)
         GTEST_SKIP() << "the instrument ignores its inputs";
-    ASSERT_TRUE(load(Shape::Stereo));
-    StereoBuffers buffers(1000);
-    fillInputs(buffers, 1000);
-    log.clear();
-    int addsBefore = dsplibAddScaledCalls();
-    processReplacing(buffers, 1000);
-    EXPECT_EQ(dsplibAddScaledCalls(), addsBefore + 1);
-    for (int i = 0; i < 1000; ++i)
-        ASSERT_EQ(buffers.input[0][i], leftInput(i) + rightInput(i) * 0.5f) << i;
-    // The machine's interleaved buffer held the downmixed left and the unmixed right input.
-    std::vector<Event> events = log.events();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events[0].method, EvWorkMonoToStereo);
-    EXPECT_EQ(events[0].firstSample, (leftInput(0) + rightInput(0) * 0.5f) * kHostToBuzz);
-    EXPECT_EQ(events[0].firstSampleRight, rightInput(0) * kHostToBuzz);
+    for (Shape shape : {Shape::Mono, Shape::Stereo, Shape::MdkStereo})
+    {
+        SCOPED_TRACE(probeDllName(shape));
+        ASSERT_TRUE(load(shape));
+        constexpr int kFrames = 1000;
+        ReadOnlyInputs inputs(kFrames);
+        StereoBuffers buffers(kFrames);
+        log.clear();
+        int addsBefore = dsplibAddScaledCalls();
+        float *in[2] = {inputs.channel(0), inputs.channel(1)};
+        instance.host.processReplacing(in, buffers.outputs, kFrames);
+        EXPECT_EQ(dsplibAddScaledCalls(), addsBefore) << "the mix is ours, not the library's";
+        EXPECT_TRUE(inputs.unchanged());
+        bool stereo = shape != Shape::Mono;
+        for (int i = 0; i < kFrames; ++i)
+        {
+            Expected x = machineOutput(shape, stereo, i);
+            ASSERT_EQ(buffers.output[0][i], x.left) << i;
+            ASSERT_EQ(buffers.output[1][i], x.right) << i;
+        }
+        std::vector<Event> events = log.events();
+        ASSERT_FALSE(events.empty());
+        float mixed = (leftInput(0) + rightInput(0) * 0.5f) * kHostToBuzz;
+        EXPECT_EQ(events[0].firstSample, shape == Shape::MdkStereo ? leftInput(0) * kHostToBuzz : mixed);
+    }
 }
 
 TEST_F(AudioProcessing, MdkStereoEffectGetsTheUnmixedInput)

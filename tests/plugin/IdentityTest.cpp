@@ -34,10 +34,11 @@ TEST_P(Identity, DispatcherAnswersIdentityQueries)
     EXPECT_EQ(host.queryString(effGetProductString, 0, kVstMaxProductStrLen), expected.product);
     EXPECT_EQ(host.dispatch(effGetProductString, 0, 0, std::vector<char>(64).data()), 1);
     EXPECT_EQ(host.queryString(effGetVendorString, 0, kVstMaxVendorStrLen), "Vantrel Sofware");
-    EXPECT_EQ(host.dispatch(effGetVendorVersion), 0);
+    EXPECT_EQ(host.dispatch(effGetVendorVersion), 1) << "the record's version";
     EXPECT_EQ(host.dispatch(effGetVstVersion), 2);
     EXPECT_EQ(host.dispatch(effKeysRequired), 0);
-    EXPECT_EQ(host.dispatch(effGetEffectName, 0, 0, std::vector<char>(64).data()), 0);
+    EXPECT_EQ(host.queryString(effGetEffectName, 0, kVstMaxEffectNameLen), expected.product);
+    EXPECT_EQ(host.dispatch(effGetEffectName, 0, 0, std::vector<char>(64).data()), 1);
 }
 
 TEST_P(Identity, CanDoAnswersDontKnow)
