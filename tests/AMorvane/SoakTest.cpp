@@ -37,6 +37,10 @@ TEST_F(Soak, AnHourOfAudioAndManyEditorsLeaveMemoryAndHandlesAsTheyWere)
     for (long long i = 0; i < opens; ++i)
     {
         opened += instance.host.dispatch(effEditOpen, 0, 0, window.handle()) == 1 ? 1 : 0;
+        // The first editors are painted whole: what Wine makes once, the first time it paints
+        // a kind of control, is then made before the figures the end is compared with.
+        if (i < kWarmUpOpens)
+            RedrawWindow(window.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         pumpMessages(kMessagesPerPump);
         busy.waitForBlocks(64);
         instance.host.dispatch(effEditClose);
