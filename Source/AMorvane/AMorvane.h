@@ -5,6 +5,7 @@
 
 #include "AudioEffectX.h"
 #include "CAdapterCallbacks.h"
+#include "CBlockEvents.h"
 #include "CMachineLock.h"
 #include "CPendingMessage.h"
 #include "CPendingValues.h"
@@ -122,6 +123,7 @@ public:
 
     // MIDI input; audio thread. Allocates nothing and scans the mapped entries once per event.
     void handleMidiEvent(const VstMidiEvent *event);
+    void handleMidiBytes(const char midiData[4]);
     // The entry whose mapped value a note-on sets, or -1; noteIndex gets the note parameter
     // that plays otherwise, or stays -1.
     int findMidiTarget(int channel, int kind, int note, int &noteIndex) const;
@@ -178,6 +180,18 @@ protected:
     }
     void refreshTiming();
     void processWithoutMachine(float **inputs, float **outputs, int offset, int frames);
+    // Before the first block, whichever thread it comes on: a host sends the first block's
+    // events before that block.
+    bool isProcessingThread() const
+    {
+        uint32_t thread = m_nProcessingThread.load(std::memory_order_relaxed);
+        return (thread == 0 || thread == currentThreadId()) && !m_bSuspended.load();
+    }
+    // Audio thread: the waiting events of the block whose frame the audio has reached, then the
+    // tick they ask for; or every waiting event at once, where the block goes by without the
+    // machine.
+    void applyEventsAt(int offset, CMachineInterface *pMachine);
+    void applyWaitingEventsAtOnce();
     bool takeSnapshot(MachineSnapshot &machine) const;
     bool isStillCurrent(const MachineSnapshot &machine) const;
     void processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames);
@@ -271,6 +285,9 @@ protected:
     std::atomic<bool> m_bTickRequested{false};
     // Processing calls so far, counted by the audio thread, and what other threads saw of it.
     std::atomic<uint32_t> m_nProcessCalls{0};
+    // The thread of the last processing call; events given on it wait for their frames.
+    std::atomic<uint32_t> m_nProcessingThread{0};
+    CBlockEvents m_BlockEvents;
     std::atomic<uint32_t> m_nSeenProcessCalls{0};
     std::atomic<DWORD> m_nSeenProcessAt{0};
     std::atomic<DWORD> m_nAudioThread{0};

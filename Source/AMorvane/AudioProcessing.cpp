@@ -22,6 +22,7 @@ void AMorvane::process(float **inputs, float **outputs, VstInt32 sampleFrames)
 void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames)
 {
     markAudioThread();
+    m_nProcessingThread.store(currentThreadId(), std::memory_order_relaxed);
     m_nProcessCalls.store(m_nProcessCalls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     refreshTimingIfDue(sampleFrames);
     {
@@ -34,7 +35,10 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
             m_MachineLock.unlock();
         }
         else
+        {
+            applyWaitingEventsAtOnce();
             processWithoutMachine(inputs, outputs, 0, sampleFrames);
+        }
     }
     noteInvalidAudio();
     m_bAccumulate = false;
@@ -84,12 +88,18 @@ bool AMorvane::isStillCurrent(const MachineSnapshot &machine) const
 
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
+    // Work slices end at MAX_BUFFER_LENGTH frames and at the frames the block's events are for.
+    m_BlockEvents.Arrange(sampleFrames);
     int offset = 0;
     do
     {
-        int frames = sampleFrames - offset < MAX_BUFFER_LENGTH ? sampleFrames - offset : MAX_BUFFER_LENGTH;
+        applyEventsAt(offset, machine.pMachine);
+        int end = m_BlockEvents.NextFrame(sampleFrames);
+        int frames = end - offset < MAX_BUFFER_LENGTH ? end - offset : MAX_BUFFER_LENGTH;
         if (!isStillCurrent(machine))
         {
+            // Nothing more reaches a machine that was disabled or replaced under this call.
+            m_BlockEvents.Clear();
             processWithoutMachine(inputs, outputs, offset, sampleFrames - offset);
             return;
         }
@@ -99,6 +109,7 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
             runMonoSlice(machine.pMachine, inputs, outputs, offset, frames);
         offset += frames;
     } while (offset < sampleFrames);
+    m_BlockEvents.Clear();
 }
 
 // The effect's mono machines hear left + right / 2, mixed into our own buffer: the host may

@@ -21,21 +21,33 @@ bool isMappableType(int type)
 
 // Under the machine lock, tried, when the machine runs: notes then tick it at once, with what
 // was handed over before them. Without the lock every value is handed over to the next block.
+// On the thread that processes, the events wait in the block table for the frames they are
+// for (processMachine applies them there); elsewhere, and past the table, they apply at once.
 VstInt32 AMorvane::processEvents(VstEvents *events)
 {
     markAudioThread();
     CMachineUse use(*this, m_nEventUsers);
     if (!use.present() || !events)
         return 0;
-    bool locked = use.running() && m_MachineLock.tryLock();
-    if (locked)
-        takeHandedOverValues();
+    bool keep = use.running() && isProcessingThread();
+    bool tried = false, locked = false;
     for (VstInt32 i = 0; i < events->numEvents; ++i)
     {
         VstEvent *pEvent = events->events[i];
         assert(pEvent && "pEvent");
-        if (pEvent && pEvent->type == kVstMidiType)
-            handleMidiEvent(reinterpret_cast<const VstMidiEvent *>(pEvent));
+        if (!pEvent || pEvent->type != kVstMidiType)
+            continue;
+        const VstMidiEvent *midi = reinterpret_cast<const VstMidiEvent *>(pEvent);
+        if (keep && m_BlockEvents.Add(midi))
+            continue;
+        if (!tried)
+        {
+            tried = true;
+            locked = use.running() && m_MachineLock.tryLock();
+            if (locked)
+                takeHandedOverValues();
+        }
+        handleMidiEvent(midi);
     }
     if (locked)
         m_MachineLock.unlock();
@@ -44,17 +56,38 @@ VstInt32 AMorvane::processEvents(VstEvents *events)
 
 void AMorvane::handleMidiEvent(const VstMidiEvent *event)
 {
-    int channel = event->midiData[0] & 0x0F;
-    int kind = (event->midiData[0] >> 4) & 0x0F;
-    int data1 = (uint8_t)event->midiData[1];
-    int data2 = (uint8_t)event->midiData[2];
-    int data3 = (uint8_t)event->midiData[3];
+    handleMidiBytes(event->midiData);
+}
+
+void AMorvane::handleMidiBytes(const char midiData[4])
+{
+    int channel = midiData[0] & 0x0F;
+    int kind = (midiData[0] >> 4) & 0x0F;
+    int data1 = (uint8_t)midiData[1];
+    int data2 = (uint8_t)midiData[2];
+    int data3 = (uint8_t)midiData[3];
     int noteIndex = kUnmapped;
     int valueIndex = findMidiTarget(channel, kind, data1, noteIndex);
     if (valueIndex != kUnmapped)
         applyMappedValue(&m_InputMap[valueIndex], valueIndex, data2);
     else if (noteIndex != kUnmapped && (kind == kNoteOnKind || kind == kNoteOffKind))
         playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
+}
+
+void AMorvane::applyEventsAt(int offset, CMachineInterface *pMachine)
+{
+    if (!m_BlockEvents.Waiting() || m_BlockEvents.NextFrame(offset) > offset)
+        return;
+    while (m_BlockEvents.Waiting() && m_BlockEvents.NextFrame(offset) <= offset)
+        handleMidiBytes(m_BlockEvents.Take().midiData);
+    applyPendingChanges(pMachine);
+}
+
+void AMorvane::applyWaitingEventsAtOnce()
+{
+    while (m_BlockEvents.Waiting())
+        handleMidiBytes(m_BlockEvents.Take().midiData);
+    m_BlockEvents.Clear();
 }
 
 // One pass over the mapped entries: a mapped value anywhere in the table wins over a note

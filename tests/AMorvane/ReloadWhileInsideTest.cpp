@@ -85,8 +85,12 @@ TEST_F(ReloadWhileInside, LoadWaitsForProcessReplacingToLeaveTheMachine)
     });
 }
 
+// Events from a thread other than the one that processes take effect at once, inside the
+// machine: a host that sends live MIDI from a thread of its own.
 TEST_F(ReloadWhileInside, LoadWaitsForProcessEventsToLeaveTheMachine)
 {
+    StereoBuffers first(64);
+    instance.host.processReplacing(first.inputs, first.outputs, 64);
     expectLoadWaitsFor([this] { instance.host.sendEvents({noteOn(0, 0, 60, 100)}); });
 }
 // A processing call held inside the machine for longer than a load waits: the load gives up and
