@@ -28,6 +28,8 @@ public:
     void Arrange(int frames);
     // The frame the next waiting event applies at, or `frames` when none waits.
     int NextFrame(int frames) const { return Waiting() ? m_events[m_nNext].nFrame : frames; }
+    // Whether the next waiting event is for this frame or an earlier one.
+    bool DueAt(int offset) const { return Waiting() && m_events[m_nNext].nFrame <= offset; }
     const BlockEvent &Take() { return m_events[m_nNext++]; }
     void Clear();
 

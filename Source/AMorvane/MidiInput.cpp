@@ -76,9 +76,9 @@ void AMorvane::handleMidiBytes(const char midiData[4])
 
 void AMorvane::applyEventsAt(int offset, CMachineInterface *pMachine)
 {
-    if (!m_BlockEvents.Waiting() || m_BlockEvents.NextFrame(offset) > offset)
+    if (!m_BlockEvents.DueAt(offset))
         return;
-    while (m_BlockEvents.Waiting() && m_BlockEvents.NextFrame(offset) <= offset)
+    while (m_BlockEvents.DueAt(offset))
         handleMidiBytes(m_BlockEvents.Take().midiData);
     applyPendingChanges(pMachine);
 }
