@@ -1,9 +1,12 @@
-// processEvents per event: the table scan is the work, so the cost is set by the machine's
-// parameter count and the number of mapped entries; the number of events in a block must not
-// change the cost of each. The rows are measured in turn, round after round, so that a change in
-// what else the processor does reaches all of them alike.
+// What an event costs: processEvents keeps it for its frame, and the block's processing applies
+// it there (the table scan) and splits the work at it. Each measurement is of blocks with their
+// events less the same number of blocks without any, so the figure is the events' own share.
+// The table scan is set by the machine's parameter count and the number of mapped entries; the
+// number of events in a block must not change the cost of each. The rows are measured in turn,
+// round after round, so that a change in what else the processor does reaches all of them alike.
 #include "BenchHost.h"
 #include "ControlRows.h"
+#include "HostBuffers.h"
 #include "Stopwatch.h"
 
 #include "EventBlock.h"
@@ -26,12 +29,13 @@ const EventTable kTables[] = {
 const int kEventsPerCall[] = {1, 64};
 
 // One plug-in instance with its table, and a block of note-ons on the mapped channel of a note
-// no entry is mapped to: every entry is looked at.
+// no entry is mapped to (every entry is looked at), spread evenly over the block.
 struct EventRow
 {
     const EventTable *table;
     int eventsPerCall;
     std::unique_ptr<CBenchHost> host;
+    std::unique_ptr<CHostBuffers> buffers;
     CEventBlock block;
     std::vector<double> costs;
 };
@@ -41,20 +45,33 @@ bool startRow(EventRow &row)
     row.host.reset(new CBenchHost);
     if (!row.host->start("OrvaleVst.dll", row.table->machineDll, kBlockSize, row.table->mapped))
         return false;
+    row.buffers.reset(new CHostBuffers(kBlockSize));
     std::vector<HostEvent> events;
     for (int i = 0; i < row.eventsPerCall; ++i)
-        events.push_back(noteOn(i, 0, 60, 100));
+        events.push_back(noteOn(i * kBlockSize / row.eventsPerCall, 0, 60, 100));
     row.block.assign(events.data(), events.size(), 0);
     return true;
 }
 
+double timeBlocks(EventRow &row, int blocks, bool withEvents)
+{
+    AEffect *effect = row.host->effect();
+    CStopwatch watch;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (withEvents)
+            row.host->dispatch(effProcessEvents, 0, 0, row.block.events());
+        effect->processReplacing(effect, row.buffers->inputs(), row.buffers->outputs(), kBlockSize);
+    }
+    return watch.elapsedNs();
+}
+
 void measureRow(EventRow &row)
 {
-    int calls = kEventsPerMeasurement / row.eventsPerCall;
-    CStopwatch watch;
-    for (int c = 0; c < calls; ++c)
-        row.host->dispatch(effProcessEvents, 0, 0, row.block.events());
-    row.costs.push_back(watch.elapsedNs() / kEventsPerMeasurement);
+    int blocks = kEventsPerMeasurement / row.eventsPerCall;
+    double quiet = timeBlocks(row, blocks, false);
+    double busy = timeBlocks(row, blocks, true);
+    row.costs.push_back((busy - quiet) / kEventsPerMeasurement);
 }
 } // namespace
 
@@ -80,7 +97,7 @@ void printEventRows(FILE *out)
     for (const EventRow &row : rows)
     {
         char operation[128];
-        std::snprintf(operation, sizeof(operation), "processEvents, %d mapped of %d, %d event%s per call",
+        std::snprintf(operation, sizeof(operation), "an event, %d mapped of %d, %d event%s per block",
                       row.table->mapped, row.table->parameters, row.eventsPerCall, row.eventsPerCall == 1 ? "" : "s");
         printCostRow(out, operation, medianOf(row.costs), "ns per event");
     }

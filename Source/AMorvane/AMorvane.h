@@ -8,7 +8,9 @@
 #include "CBlockEvents.h"
 #include "CMachineLock.h"
 #include "CPendingMessage.h"
+#include "CParameterValues.h"
 #include "CPendingValues.h"
+#include "CTickClock.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
 
@@ -192,6 +194,13 @@ protected:
     // machine.
     void applyEventsAt(int offset, CMachineInterface *pMachine);
     void applyWaitingEventsAtOnce();
+    // Audio thread, at each slice's start: what was handed over (at the block's start), the
+    // events due here, and the regular tick when one starts here, all in one Tick then.
+    void applyChangesAt(int offset, CMachineInterface *pMachine);
+    int sliceLength(int offset, int sampleFrames) const;
+    // Before a block: the clock follows the host's position while its transport plays.
+    void followHostPosition();
+    void startClockFor(const MachineSnapshot &machine);
     bool takeSnapshot(MachineSnapshot &machine) const;
     bool isStillCurrent(const MachineSnapshot &machine) const;
     void processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames);
@@ -223,7 +232,16 @@ protected:
     void tickIfHostIdle();
     // The lock holder: writes what was handed over, then ticks once if anything asked for it.
     void takeHandedOverValues();
-    void applyPendingChanges(CMachineInterface *pMachine);
+    void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
+    // Every Tick of the machine goes through these. A regular tick shows no-value in every slot
+    // nothing was written to since the last one, as an empty pattern row does.
+    void tickMachine(CMachineInterface *pMachine);
+    void tickWithNoValues(CMachineInterface *pMachine);
+    void writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const;
+    // Reads back what a restore copied into the blocks.
+    void captureParameterValues();
+    template <class Visit>
+    void forEachHeldSlot(Visit visit);
     void resetHandOver(int parameterCount);
 
     const CMachineParameter *parameterAt(int index) const;
@@ -288,6 +306,12 @@ protected:
     // The thread of the last processing call; events given on it wait for their frames.
     std::atomic<uint32_t> m_nProcessingThread{0};
     CBlockEvents m_BlockEvents;
+    // While the due regular tick waits for the events at its frame, notes only write.
+    bool m_bDeferTicks = false;
+    CTickClock m_TickClock;
+    // The machine generation the clock counts for; none at first.
+    uint32_t m_nClockGeneration = 0xFFFFFFFFu;
+    CParameterValues m_Values;
     std::atomic<uint32_t> m_nSeenProcessCalls{0};
     std::atomic<DWORD> m_nSeenProcessAt{0};
     std::atomic<DWORD> m_nAudioThread{0};

@@ -30,7 +30,8 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
         MachineSnapshot machine;
         if (use.running() && takeSnapshot(machine) && m_MachineLock.tryLock())
         {
-            applyPendingChanges(machine.pMachine);
+            startClockFor(machine);
+            followHostPosition();
             processMachine(machine, inputs, outputs, sampleFrames);
             m_MachineLock.unlock();
         }
@@ -38,6 +39,8 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
         {
             applyWaitingEventsAtOnce();
             processWithoutMachine(inputs, outputs, 0, sampleFrames);
+            // The machine's time passes all the same; a tick due meanwhile comes with the next block.
+            m_TickClock.Advance(sampleFrames);
         }
     }
     noteInvalidAudio();
@@ -88,14 +91,12 @@ bool AMorvane::isStillCurrent(const MachineSnapshot &machine) const
 
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
-    // Work slices end at MAX_BUFFER_LENGTH frames and at the frames the block's events are for.
     m_BlockEvents.Arrange(sampleFrames);
     int offset = 0;
     do
     {
-        applyEventsAt(offset, machine.pMachine);
-        int end = m_BlockEvents.NextFrame(sampleFrames);
-        int frames = end - offset < MAX_BUFFER_LENGTH ? end - offset : MAX_BUFFER_LENGTH;
+        applyChangesAt(offset, machine.pMachine);
+        int frames = sliceLength(offset, sampleFrames);
         if (!isStillCurrent(machine))
         {
             // Nothing more reaches a machine that was disabled or replaced under this call.
@@ -103,10 +104,12 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
             processWithoutMachine(inputs, outputs, offset, sampleFrames - offset);
             return;
         }
+        m_MasterInfo.PosInTick = m_TickClock.PosInTick();
         if (machine.bStereo)
             runStereoSlice(machine, inputs, outputs, offset, frames);
         else
             runMonoSlice(machine.pMachine, inputs, outputs, offset, frames);
+        m_TickClock.Advance(frames);
         offset += frames;
     } while (offset < sampleFrames);
     m_BlockEvents.Clear();

@@ -120,14 +120,17 @@ void AMorvane::takeHandedOverValues()
         m_bTickPending = true;
 }
 
-void AMorvane::applyPendingChanges(CMachineInterface *pMachine)
+void AMorvane::applyPendingChanges(CMachineInterface *pMachine, bool regularTick)
 {
     takeHandedOverValues();
     bool requested = m_bTickRequested.load() && m_bTickRequested.exchange(false);
-    if (!(m_bTickPending || requested) || !isRunning())
+    if (!(m_bTickPending || requested || regularTick) || !isRunning())
         return;
     m_bTickPending = false;
-    pMachine->Tick();
+    if (regularTick)
+        tickWithNoValues(pMachine);
+    else
+        tickMachine(pMachine);
     if (requested)
         clearParametersAfterTick();
 }

@@ -85,6 +85,7 @@ bool AMorvane::bindNewMachine()
     m_bDisabled = false;
     m_Callbacks.bindMachine(this, m_pInterface);
     resetHandOver(getNumMachineParameters());
+    m_Values.Reset(getNumMachineParameters());
     m_bInvalidAudio = m_bInvalidAudioReported = false;
     m_bInvalidAudioToReport.store(false);
     return true;
@@ -117,6 +118,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
         resetToDefaults();
     else
         restoreStateData();
+    captureParameterValues();
     m_pInterface->Init(nullptr);
     attributesChanged();
     m_pInterface->SetNumTracks(m_pInfo->minTracks);
@@ -125,7 +127,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     ioChanged();
     updateDisplay();
     std::memcpy(m_szDllName, dllName, std::strlen(dllName) + 1);
-    m_pInterface->Tick();
+    tickMachine(m_pInterface);
     if (deliverable::kIsInstrument)
         mapNoteParameter();
     m_bLoaded = true;
@@ -153,7 +155,7 @@ void AMorvane::attributesChanged()
     CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
     m_pInterface->AttributesChanged();
     if (!deliverable::kIsInstrument)
-        m_pInterface->Tick();
+        tickMachine(m_pInterface);
 }
 
 // Written under the machine lock, where the machine may be reading its attributes elsewhere.
@@ -172,7 +174,7 @@ bool AMorvane::setAttribute(int index, int value)
         m_pInterface->AttrVals[index] = value;
     attributesChanged();
     if (!deliverable::kIsInstrument)
-        m_pInterface->Tick();
+        tickMachine(m_pInterface);
     return true;
 }
 

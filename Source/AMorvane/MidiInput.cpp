@@ -147,8 +147,14 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
         refreshParameterRow(index);
     if (!locked)
         return;
+    // At the start of a tick the note goes with that tick.
+    if (m_bDeferTicks)
+    {
+        m_bTickPending = true;
+        return;
+    }
     m_bTickPending = false;
-    m_pInterface->Tick();
+    tickMachine(m_pInterface);
 }
 
 void AMorvane::resetInputMap()

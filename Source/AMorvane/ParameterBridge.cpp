@@ -66,7 +66,8 @@ uint8_t *AMorvane::parameterLocation(int index) const
     return block + offset;
 }
 
-// The newest value: one handed over and not yet written counts already.
+// The newest value: one handed over and not yet written counts already. The slot itself may
+// show the machine its no-value during a regular tick.
 int AMorvane::readParameterValue(int index) const
 {
     const uint8_t *location = parameterLocation(index);
@@ -76,6 +77,8 @@ int AMorvane::readParameterValue(int index) const
     int pending;
     if (m_PendingValues.peek(index, pending))
         return word ? pending : (pending & 0xFF);
+    if (m_Values.Holds(index))
+        return m_Values.Value(index);
     if (!word)
         return location[0];
     return location[0] | (location[1] << 8);
@@ -101,8 +104,16 @@ void AMorvane::storeParameterValue(int index, int value)
     uint8_t *location = parameterLocation(index);
     if (!location)
         return;
+    const CMachineParameter *parameter = parameterAt(index);
+    writeSlot(location, parameter, value);
+    if (m_Values.Holds(index))
+        m_Values.Store(index, value & (valueSizeOf(parameter) == 2 ? 0xFFFF : 0xFF));
+}
+
+void AMorvane::writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const
+{
     location[0] = (uint8_t)value;
-    if (valueSizeOf(parameterAt(index)) == 2)
+    if (valueSizeOf(parameter) == 2)
         location[1] = (uint8_t)(value >> 8);
 }
 

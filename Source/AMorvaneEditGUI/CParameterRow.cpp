@@ -26,12 +26,13 @@ struct RowControl
     bool bFont;
 };
 
-// In creation order: name, slider, value text, mapping field.
+// In creation order: name, slider, value text, mapping field. The mapping field's longest text
+// ("Ch 16/Note C 10") needs 93 pixels of Tahoma 8 inside its frame: the slider gives it 8.
 const RowControl kControls[] = {
     {"STATIC", "<Label>", kMachineTextStyle, 0, 0, 96, 24, true},
-    {"SCROLLBAR", nullptr, kSliderStyle, 96, 2, 288, 22, false},
-    {"STATIC", "<Value>", kMachineTextStyle, 288, 0, 384, 24, true},
-    {"STATIC", "-", kStaticStyle, 384, 0, CParameterRow::kWidth, 24, true},
+    {"SCROLLBAR", nullptr, kSliderStyle, 96, 2, 280, 22, false},
+    {"STATIC", "<Value>", kMachineTextStyle, 280, 0, 376, 24, true},
+    {"STATIC", "-", kStaticStyle, 376, 0, CParameterRow::kWidth, 24, true},
 };
 
 // Nothing finds these controls by id; the value text and the mapping field share theirs.

@@ -1,6 +1,7 @@
 // MIDI events take effect at their frames: a block's work is split where its events fall, so a
 // note starts where the host put it and a note shorter than a block is still heard.
 #include "ProbeMachines.h"
+#include "TimedEvents.h"
 #include "TestPaths.h"
 
 #include <cmath>
@@ -12,34 +13,8 @@ using namespace probe;
 
 constexpr int kNoteIndex = 2;  // the probe's track note, after Volume and Cutoff
 
-struct TimedEvent
-{
-    int deltaFrames;
-    uint8_t status, data1, data2;
-};
-
-// Sends the events as one effProcessEvents call, as a host does before the block's audio.
-void sendEvents(CVstHost &host, const std::vector<TimedEvent> &timed)
-{
-    std::vector<VstMidiEvent> midi(timed.size());
-    std::vector<uint8_t> block(sizeof(VstEvents) + timed.size() * sizeof(VstEvent *));
-    VstEvents *events = reinterpret_cast<VstEvents *>(block.data());
-    events->numEvents = static_cast<VstInt32>(timed.size());
-    for (size_t i = 0; i < timed.size(); ++i)
-    {
-        midi[i].type = kVstMidiType;
-        midi[i].byteSize = sizeof(VstMidiEvent);
-        midi[i].deltaFrames = timed[i].deltaFrames;
-        midi[i].midiData[0] = static_cast<char>(timed[i].status);
-        midi[i].midiData[1] = static_cast<char>(timed[i].data1);
-        midi[i].midiData[2] = static_cast<char>(timed[i].data2);
-        events->events[i] = reinterpret_cast<VstEvent *>(&midi[i]);
-    }
-    host.dispatch(effProcessEvents, 0, 0, events);
-}
-
-// Where each Tick fell in the block (the frames worked before it) with the note it saw, and
-// the lengths of the work calls.
+// Where each Tick that carried a note fell in the block (the frames worked before it) with the
+// note it saw, and the lengths of the work calls. The clock's own ticks show no note.
 struct BlockRecord
 {
     std::vector<std::pair<int, int>> ticks;
@@ -52,7 +27,7 @@ BlockRecord recordOf(const std::vector<Event> &events)
     int frame = 0;
     for (const Event &event : events)
     {
-        if (event.method == EvTick)
+        if (event.method == EvTick && event.tracks[0] != NOTE_NO)
             record.ticks.emplace_back(frame, event.tracks[0]);
         if (event.method == EvWork)
         {
@@ -85,10 +60,6 @@ protected:
     }
 };
 
-int noteByte(int midiNote)
-{
-    return ((midiNote / 12) << 4) + midiNote % 12 + 1;
-}
 } // namespace
 
 TEST_F(EventTiming, ANoteTicksTheMachineAtItsFrameForEveryBlockSize)

@@ -90,7 +90,16 @@ TEST(TimingFromHost, FirstProcessingCallFillsTheRecordFromTheHostsAnswers)
     }
 }
 
-// The calls, counted from 1, on which the record was refreshed.
+// The calls, counted from 1, on which the record was refreshed: only a refresh asks for the
+// ticks per beat.
+size_t ticksQueries(const CVstHost &host)
+{
+    size_t count = 0;
+    for (const HostCallbackRecord &record : host.callbacks())
+        count += record.opcode == audioMasterVendorSpecific && record.index == 1 ? 1 : 0;
+    return count;
+}
+
 std::vector<int> refreshingCalls(InProcessPlugin &instance, int frames, int calls)
 {
     std::vector<int> refreshed;
@@ -99,7 +108,7 @@ std::vector<int> refreshingCalls(InProcessPlugin &instance, int frames, int call
     {
         instance.host.clearCallbacks();
         instance.host.processReplacing(buffers.inputs, buffers.outputs, frames);
-        if (instance.host.countCallbacks(audioMasterGetTime) > 0)
+        if (ticksQueries(instance.host) > 0)
             refreshed.push_back(call);
     }
     return refreshed;
@@ -120,7 +129,7 @@ TEST(TimingFromHost, OneLongBlockRefreshesOnce)
     instance.host.clearCallbacks();
     StereoBuffers buffers(100000);
     instance.host.processReplacing(buffers.inputs, buffers.outputs, 100000);
-    EXPECT_EQ(instance.host.countCallbacks(audioMasterGetTime), 1u);
+    EXPECT_EQ(ticksQueries(instance.host), 1u);
 }
 
 TEST(TimingFromHost, TempoChangeReachesTheRecordAtTheNextRefresh)

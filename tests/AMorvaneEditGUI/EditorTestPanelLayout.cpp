@@ -37,9 +37,9 @@ std::vector<Control> headingAt(const char *text, int y)
 std::vector<Control> rowAt(int index, const char *name, const char *value, const char *map, int y)
 {
     return {{"Static", name, {0, y, 96, y + 24}, 99},
-            {"ScrollBar", "", {96, y + 2, 288, y + 22}, 200 + index},
-            {"Static", value, {288, y, 384, y + 24}, 300 + index},
-            {"Static", map, {384, y, 480, y + 24}, 300 + index}};
+            {"ScrollBar", "", {96, y + 2, 280, y + 22}, 200 + index},
+            {"Static", value, {280, y, 376, y + 24}, 300 + index},
+            {"Static", map, {376, y, 480, y + 24}, 300 + index}};
 }
 
 void append(std::vector<Control> &to, const std::vector<Control> &more)

@@ -106,6 +106,8 @@ const Fixture kFixtures[] = {
     {"TickDividesEff.dll", Eff, "pass", ""},
     {"TriggerOnlyGen.dll", Gen, "pass", ""},
     {"TriggerOnlyEff.dll", Eff, "pass", ""},
+    {"TickLengthGen.dll", Gen, "pass", ""},
+    {"TickLengthEff.dll", Eff, "pass", ""},
     {"OverlapGen.dll", Gen, "pass", ""},
     {"OverlapEff.dll", Eff, "pass", ""},
     {"AsksMdkInInitGen.dll", Gen, "pass", ""},

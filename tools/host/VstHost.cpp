@@ -198,6 +198,8 @@ std::vector<HostCallbackRecord> CVstHost::callbacks() const
 
 size_t CVstHost::countCallbacks(VstInt32 opcode) const
 {
+    if (opcode == audioMasterGetTime)
+        return m_nTimeQueries.load();
     std::lock_guard<std::mutex> guard(m_recordLock);
     size_t count = 0;
     for (const HostCallbackRecord &record : m_records)
@@ -209,6 +211,7 @@ void CVstHost::clearCallbacks()
 {
     std::lock_guard<std::mutex> guard(m_recordLock);
     m_records.clear();
+    m_nTimeQueries.store(0);
 }
 
 std::string CVstHost::describeIdentity()
@@ -234,6 +237,9 @@ VstIntPtr VSTCALLBACK CVstHost::hostCallback(AEffect *effect, VstInt32 opcode, V
     CVstHost *host = (effect && effect->user) ? static_cast<CVstHost *>(effect->user) : t_pLoadingHost;
     if (!host)
         return opcode == audioMasterVersion ? 2400 : 0;
+    if (opcode == audioMasterGetTime)
+        host->m_nTimeQueries.fetch_add(1);
+    else
     {
         std::lock_guard<std::mutex> guard(host->m_recordLock);
         host->m_records.push_back({opcode, index, value, opt, effect != nullptr});
@@ -253,9 +259,11 @@ VstIntPtr CVstHost::answerCallback(VstInt32 opcode, VstInt32 index, VstIntPtr va
         m_timeInfo.samplePos = m_samplePos;
         m_timeInfo.sampleRate = m_settings.sampleRate;
         m_timeInfo.tempo = m_settings.tempo;
+        // Beats since the start, at the one tempo this host plays.
+        m_timeInfo.ppqPos = m_samplePos / m_settings.sampleRate * m_settings.tempo / 60.0;
         m_timeInfo.timeSigNumerator = 4;
         m_timeInfo.timeSigDenominator = 4;
-        m_timeInfo.flags = kVstTempoValid | kVstTimeSigValid | (m_bPlaying ? kVstTransportPlaying : 0);
+        m_timeInfo.flags = kVstTempoValid | kVstTimeSigValid | kVstPpqPosValid | (m_bPlaying ? kVstTransportPlaying : 0);
         return (VstIntPtr)&m_timeInfo;
     case audioMasterVendorSpecific:
         return index == 1 ? m_settings.ticksPerBeat : 0;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -112,6 +113,9 @@ private:
     std::string m_lastError;
     mutable std::mutex m_recordLock;
     std::vector<HostCallbackRecord> m_records;
+    // Plug-ins ask for the time on every block: counted, not recorded, so that a long render
+    // neither grows the record nor allocates on the audio thread.
+    std::atomic<size_t> m_nTimeQueries{0};
 };
 
 std::string flagNames(VstInt32 flags);

@@ -1,0 +1,117 @@
+// Buzz ticks every machine at the start of every tick, with no-value in each slot no pattern
+// row changed; machines written for it count those ticks. Audio thread, under the machine lock,
+// except where a comment says otherwise.
+#include "AMorvane.h"
+
+namespace
+{
+// The host's time information as the clock needs it: a musical position while playing.
+constexpr VstInt32 kPlayingPosition = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
+} // namespace
+
+// Every slot the plug-in keeps a value for, in block order, with its parameter.
+template <class Visit>
+void AMorvane::forEachHeldSlot(Visit visit)
+{
+    if (!m_pInterface || !m_pInfo || !m_pInfo->Parameters)
+        return;
+    uint8_t *at = static_cast<uint8_t *>(m_pInterface->GlobalVals);
+    for (int i = 0; i < m_Values.Count(); ++i)
+    {
+        if (i == m_pInfo->numGlobalParameters)
+            at = static_cast<uint8_t *>(m_pInterface->TrackVals);
+        const CMachineParameter *parameter = m_pInfo->Parameters[i];
+        int size = valueSizeOf(parameter);
+        if (!at)
+            continue;
+        if (size > 0)
+            visit(i, at, parameter);
+        at += size;
+    }
+}
+
+void AMorvane::tickMachine(CMachineInterface *pMachine)
+{
+    pMachine->Tick();
+    m_Values.Ticked();
+}
+
+// The slots go back to their values at once: hosts save and show them, and a machine may read
+// its blocks outside Tick.
+void AMorvane::tickWithNoValues(CMachineInterface *pMachine)
+{
+    forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
+        if (!m_Values.Changed(index))
+            writeSlot(at, parameter, parameter->NoValue);
+    });
+    m_MasterInfo.PosInTick = 0;
+    tickMachine(pMachine);
+    forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
+        writeSlot(at, parameter, m_Values.Value(index));
+    });
+}
+
+// User-interface thread, during a load, before the machine's first Tick.
+void AMorvane::captureParameterValues()
+{
+    forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
+        m_Values.Store(index, valueSizeOf(parameter) == 2 ? (at[0] | (at[1] << 8)) : at[0]);
+    });
+}
+
+void AMorvane::startClockFor(const MachineSnapshot &machine)
+{
+    if (machine.nGeneration == m_nClockGeneration)
+        return;
+    m_nClockGeneration = machine.nGeneration;
+    m_TickClock.Restart();
+}
+
+// One host call per block. A tick lasts its exact share of a beat here; the record's
+// SamplesPerTick is that length truncated, as machines were always given it.
+void AMorvane::followHostPosition()
+{
+    VstTimeInfo *info = getTimeInfo(kPlayingPosition);
+    int ticksPerBeat = m_MasterInfo.TicksPerBeat;
+    bool playing = info && (info->flags & kPlayingPosition) == kPlayingPosition;
+    if (playing && info->tempo >= 1.0 && ticksPerBeat > 0 && sampleRate > 0.0f)
+        m_TickClock.Follow(info->ppqPos * ticksPerBeat, (double)sampleRate * 60.0 / (info->tempo * ticksPerBeat));
+    else
+        m_TickClock.RunFree(m_MasterInfo.SamplesPerTick);
+}
+
+void AMorvane::applyChangesAt(int offset, CMachineInterface *pMachine)
+{
+    bool regularTick = m_TickClock.TickDue();
+    if (offset == 0)
+    {
+        takeHandedOverValues();
+        if (!regularTick)
+            applyPendingChanges(pMachine);
+    }
+    if (!regularTick)
+    {
+        applyEventsAt(offset, pMachine);
+        return;
+    }
+    m_bDeferTicks = true;
+    while (m_BlockEvents.DueAt(offset))
+        handleMidiBytes(m_BlockEvents.Take().midiData);
+    m_bDeferTicks = false;
+    applyPendingChanges(pMachine, true);
+    m_TickClock.Ticked();
+}
+
+// Slices end at MAX_BUFFER_LENGTH frames, at the frames the block's events are for and at the
+// start of the next tick.
+int AMorvane::sliceLength(int offset, int sampleFrames) const
+{
+    int frames = m_BlockEvents.NextFrame(sampleFrames) - offset;
+    int toTick = m_TickClock.FramesToTick();
+    if (toTick < frames)
+        frames = toTick;
+    if (frames > MAX_BUFFER_LENGTH)
+        frames = MAX_BUFFER_LENGTH;
+    // Never an empty slice inside a block, whatever the host's position said.
+    return frames < 1 && offset < sampleFrames ? 1 : frames;
+}
