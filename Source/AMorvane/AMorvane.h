@@ -196,7 +196,12 @@ protected:
     void applyWaitingEventsAtOnce();
     // Audio thread, at each slice's start: what was handed over (at the block's start), the
     // events due here, and the regular tick when one starts here, all in one Tick then.
-    void applyChangesAt(int offset, CMachineInterface *pMachine);
+    void applyChangesAt(int offset, CMachineInterface *pMachine)
+    {
+        if (offset == 0 || m_BlockEvents.DueAt(offset) || m_TickClock.TickDue())
+            applyChanges(offset, pMachine);
+    }
+    void applyChanges(int offset, CMachineInterface *pMachine);
     int sliceLength(int offset, int sampleFrames) const;
     // Before a block: the clock follows the host's position while its transport plays.
     void followHostPosition();

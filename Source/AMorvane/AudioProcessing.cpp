@@ -89,6 +89,20 @@ bool AMorvane::isStillCurrent(const MachineSnapshot &machine) const
     return !m_bDisabled.load() && m_nMachineGeneration.load() == machine.nGeneration;
 }
 
+// Slices end at MAX_BUFFER_LENGTH frames, at the frames the block's events are for and at the
+// start of the next tick.
+int AMorvane::sliceLength(int offset, int sampleFrames) const
+{
+    int frames = m_BlockEvents.NextFrame(sampleFrames) - offset;
+    int toTick = m_TickClock.FramesToTick();
+    if (toTick < frames)
+        frames = toTick;
+    if (frames > MAX_BUFFER_LENGTH)
+        frames = MAX_BUFFER_LENGTH;
+    // Never an empty slice inside a block, whatever the host's position said.
+    return frames < 1 && offset < sampleFrames ? 1 : frames;
+}
+
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
     m_BlockEvents.Arrange(sampleFrames);

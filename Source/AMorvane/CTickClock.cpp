@@ -4,13 +4,14 @@
 
 namespace
 {
-// Hosts compute their position in floating point: a grid point this close counts as reached.
+// Hosts compute their position in floating point: a grid point this close counts as reached,
+// in ticks and in frames.
 constexpr double kGridTolerance = 1e-6;
+constexpr double kFrameTolerance = 0.01;
 // A position further back than this behind the last tick is a jump back, not rounding.
 constexpr double kBackwardJump = 0.01;
 // Beyond this many ticks a position cannot be held as a tick count; the clock then runs free.
 constexpr double kLargestPosition = 1e15;
-constexpr int kLongestWait = 1 << 30;
 } // namespace
 
 void CTickClock::Restart()
@@ -22,6 +23,7 @@ void CTickClock::Restart()
     m_nNextTick = 0;
     m_nBlockFrame = 0;
     m_dFramesPerTick = 1.0;
+    m_nFollowedLength = 1;
 }
 
 // A position on the grid ticks now; one between grid points is that far into its tick.
@@ -33,14 +35,12 @@ void CTickClock::Place(double ticks)
     m_nPos = into >= 1.0 - kGridTolerance ? 0 : (int)(into * m_dFramesPerTick);
 }
 
-void CTickClock::Follow(double ticks, double framesPerTick)
+bool CTickClock::Follow(double ticks, double framesPerTick)
 {
     if (!(std::fabs(ticks) < kLargestPosition) || !(framesPerTick >= 1.0) || !(framesPerTick < kLargestPosition))
-    {
-        RunFree(m_nSamplesPerTick);
-        return;
-    }
+        return false;
     m_dFramesPerTick = framesPerTick;
+    m_nFollowedLength = framesPerTick < (double)kLongestWait ? (int)framesPerTick : kLongestWait;
     m_dBlockTicks = ticks;
     m_nBlockFrame = 0;
     double next = (double)m_nNextTick;
@@ -48,6 +48,7 @@ void CTickClock::Follow(double ticks, double framesPerTick)
     m_bFollowing = true;
     if (!continues)
         Place(ticks);
+    return true;
 }
 
 void CTickClock::RunFree(int samplesPerTick)
@@ -56,36 +57,11 @@ void CTickClock::RunFree(int samplesPerTick)
     m_nSamplesPerTick = samplesPerTick < 1 ? 1 : samplesPerTick;
 }
 
-int CTickClock::FramesToTick() const
+int CTickClock::FramesToGridPoint() const
 {
-    double frames;
-    if (m_bFollowing)
-        frames = std::ceil(((double)m_nNextTick - m_dBlockTicks) * m_dFramesPerTick - kGridTolerance) - m_nBlockFrame;
-    else
-        frames = (double)m_nSamplesPerTick - m_nPos;
+    double frames =
+        std::ceil(((double)m_nNextTick - m_dBlockTicks) * m_dFramesPerTick - kFrameTolerance) - m_nBlockFrame;
     if (frames <= 0.0)
         return 0;
-    return frames < 2147483647.0 ? (int)frames : 2147483647;
-}
-
-void CTickClock::Ticked()
-{
-    m_nPos = 0;
-    if (m_bFollowing)
-        ++m_nNextTick;
-}
-
-// A clock no machine ticks (the block went by without it) stops counting at a bound.
-void CTickClock::Advance(int frames)
-{
-    m_nPos = m_nPos < kLongestWait - frames ? m_nPos + frames : kLongestWait;
-    m_nBlockFrame = m_nBlockFrame < kLongestWait - frames ? m_nBlockFrame + frames : kLongestWait;
-}
-
-int CTickClock::PosInTick() const
-{
-    int length = m_bFollowing ? (int)m_dFramesPerTick : m_nSamplesPerTick;
-    if (m_nPos >= length)
-        return length > 0 ? length - 1 : 0;
-    return m_nPos;
+    return frames < (double)kLongestWait ? (int)frames : kLongestWait;
 }

@@ -21,22 +21,45 @@ public:
     void Restart();
     // Before a block, with the host's position in ticks and the length of a tick in frames at
     // its tempo. A position that does not continue the last one (a loop, a jump, a start)
-    // places the clock anew.
-    void Follow(double ticks, double framesPerTick);
+    // places the clock anew. False, and nothing changed, for figures no clock can follow.
+    bool Follow(double ticks, double framesPerTick);
     // Before a block without a usable host position.
     void RunFree(int samplesPerTick);
 
-    // Frames from here to the next tick's start; 0 when it is due now.
-    int FramesToTick() const;
+    // Frames from here to the next tick's start; 0 when it is due now. Asked at every slice:
+    // the free-running answer is two integer operations.
+    int FramesToTick() const
+    {
+        if (m_bFollowing)
+            return FramesToGridPoint();
+        return m_nPos < m_nSamplesPerTick ? m_nSamplesPerTick - m_nPos : 0;
+    }
     bool TickDue() const { return FramesToTick() == 0; }
     // The machine was just given the due tick.
-    void Ticked();
-    void Advance(int frames);
+    void Ticked()
+    {
+        m_nPos = 0;
+        if (m_bFollowing)
+            ++m_nNextTick;
+    }
+    // A clock no machine ticks (the block went by without it) stops counting at a bound.
+    void Advance(int frames)
+    {
+        m_nPos = m_nPos < kLongestWait - frames ? m_nPos + frames : kLongestWait;
+        m_nBlockFrame = m_nBlockFrame < kLongestWait - frames ? m_nBlockFrame + frames : kLongestWait;
+    }
     // Frames since the current tick began, never a whole tick or more.
-    int PosInTick() const;
+    int PosInTick() const
+    {
+        int length = m_bFollowing ? m_nFollowedLength : m_nSamplesPerTick;
+        return m_nPos < length ? m_nPos : length - 1;
+    }
 
 private:
+    static constexpr int kLongestWait = 1 << 30;
+
     void Place(double ticks);
+    int FramesToGridPoint() const;
 
     bool m_bFollowing;
     int m_nPos;             // frames since the current tick began
@@ -47,4 +70,5 @@ private:
     int64_t m_nNextTick;
     int m_nBlockFrame;
     double m_dFramesPerTick;
+    int m_nFollowedLength;  // a tick's whole frames, at least 1
 };

@@ -74,13 +74,12 @@ void AMorvane::followHostPosition()
     VstTimeInfo *info = getTimeInfo(kPlayingPosition);
     int ticksPerBeat = m_MasterInfo.TicksPerBeat;
     bool playing = info && (info->flags & kPlayingPosition) == kPlayingPosition;
-    if (playing && info->tempo >= 1.0 && ticksPerBeat > 0 && sampleRate > 0.0f)
-        m_TickClock.Follow(info->ppqPos * ticksPerBeat, (double)sampleRate * 60.0 / (info->tempo * ticksPerBeat));
-    else
+    if (!playing || !(info->tempo >= 1.0) || ticksPerBeat < 1 || !(sampleRate > 0.0f) ||
+        !m_TickClock.Follow(info->ppqPos * ticksPerBeat, (double)sampleRate * 60.0 / (info->tempo * ticksPerBeat)))
         m_TickClock.RunFree(m_MasterInfo.SamplesPerTick);
 }
 
-void AMorvane::applyChangesAt(int offset, CMachineInterface *pMachine)
+void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
 {
     bool regularTick = m_TickClock.TickDue();
     if (offset == 0)
@@ -100,18 +99,4 @@ void AMorvane::applyChangesAt(int offset, CMachineInterface *pMachine)
     m_bDeferTicks = false;
     applyPendingChanges(pMachine, true);
     m_TickClock.Ticked();
-}
-
-// Slices end at MAX_BUFFER_LENGTH frames, at the frames the block's events are for and at the
-// start of the next tick.
-int AMorvane::sliceLength(int offset, int sampleFrames) const
-{
-    int frames = m_BlockEvents.NextFrame(sampleFrames) - offset;
-    int toTick = m_TickClock.FramesToTick();
-    if (toTick < frames)
-        frames = toTick;
-    if (frames > MAX_BUFFER_LENGTH)
-        frames = MAX_BUFFER_LENGTH;
-    // Never an empty slice inside a block, whatever the host's position said.
-    return frames < 1 && offset < sampleFrames ? 1 : frames;
 }

@@ -237,8 +237,10 @@ VstIntPtr VSTCALLBACK CVstHost::hostCallback(AEffect *effect, VstInt32 opcode, V
     CVstHost *host = (effect && effect->user) ? static_cast<CVstHost *>(effect->user) : t_pLoadingHost;
     if (!host)
         return opcode == audioMasterVersion ? 2400 : 0;
+    // Asked on the audio thread, once a block: no locked operation, and a count that only tests
+    // of one thread read exactly.
     if (opcode == audioMasterGetTime)
-        host->m_nTimeQueries.fetch_add(1);
+        host->m_nTimeQueries.store(host->m_nTimeQueries.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     else
     {
         std::lock_guard<std::mutex> guard(host->m_recordLock);
