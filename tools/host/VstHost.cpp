@@ -1,5 +1,8 @@
 #include "VstHost.h"
 
+#include "LoadFailure.h"
+#include "WideText.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -70,10 +73,10 @@ bool CVstHost::load(const std::string &dllPath)
 {
     unload();
     // Dependencies such as dsplib.dll are looked for beside the plug-in first.
-    m_hModule = LoadLibraryExA(dllPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    m_hModule = LoadLibraryExW(widen(dllPath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!m_hModule)
     {
-        m_lastError = "cannot load " + dllPath + " (error " + std::to_string(GetLastError()) + ")";
+        m_lastError = explainLoadFailure(dllPath, GetLastError());
         return false;
     }
     PluginEntryProc entry = (PluginEntryProc)(void *)GetProcAddress(m_hModule, "VSTPluginMain");
