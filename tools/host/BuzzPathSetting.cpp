@@ -36,17 +36,6 @@ bool fullPath(const std::string &folder, std::wstring &path)
     return true;
 }
 
-bool toAnsi(const std::wstring &text, std::string &ansi)
-{
-    BOOL lost = FALSE;
-    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr, &lost);
-    if (length <= 1 || lost)
-        return false;
-    ansi.assign((size_t)length, '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, &ansi[0], length, nullptr, &lost);
-    ansi.resize((size_t)length - 1);
-    return !lost;
-}
 } // namespace
 
 bool buzzPathIsSet()
@@ -65,7 +54,7 @@ bool setBuzzPath(const std::string &folder, std::string &written, std::string &e
         return false;
     }
     std::string ansi;
-    if (!toAnsi(full, ansi))
+    if (!toAnsi(narrow(full.c_str()), ansi))
     {
         error = "--buzz-path " + folder + ": the plug-ins read Buzz's folder as ANSI text, and this name has "
                 "characters outside the ANSI code page";

@@ -41,6 +41,22 @@ std::vector<std::string> commandLineArguments()
     return arguments;
 }
 
+bool toAnsi(const std::string &utf8, std::string &ansi)
+{
+    ansi.clear();
+    const std::wstring text = widen(utf8);
+    if (text.empty())
+        return utf8.empty();
+    BOOL lost = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
+                                     &lost);
+    if (length <= 0 || lost)
+        return false;
+    ansi.assign((size_t)length, '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), &ansi[0], length, nullptr, &lost);
+    return !lost;
+}
+
 FILE *openFile(const std::string &path, const char *mode)
 {
     return _wfopen(widen(path).c_str(), widen(mode).c_str());

@@ -13,5 +13,9 @@ std::string narrow(const wchar_t *utf16);
 // the ANSI code page, where other characters are lost.
 std::vector<std::string> commandLineArguments();
 
+// The text in the ANSI code page, for the programs that read it so; false when a character of
+// it has no place there.
+bool toAnsi(const std::string &utf8, std::string &ansi);
+
 // fopen for a UTF-8 path.
 FILE *openFile(const std::string &path, const char *mode);
