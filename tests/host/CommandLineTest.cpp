@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandCase{"UnknownJoinedOption", {"--frob=1", "p.dll"}, "unknown option --frob"},
                       BadCommandCase{"JoinedBadValue", {"--block=0", "p.dll"}, "--block 0: expected"},
                       BadCommandCase{"TwoPluginsAfterTheDoubleDash", {"--", "a.dll", "b.dll"}, "more than one plug-in"},
-                      BadCommandCase{"AnEmptyBuzzPath", {"--buzz-path", "", "p.dll"}, "--buzz-path"}),
+                      BadCommandCase{"AnEmptyBuzzPath", {"--buzz-path", "", "p.dll"}, "--buzz-path"},
+                      BadCommandCase{"SweepAndABuzzPath", {"--sweep", "G", "--buzz-path", "B"}, "sets Buzz's folder itself"}),
     [](const ::testing::TestParamInfo<BadCommandCase> &info) { return std::string(info.param.name); });
 } // namespace

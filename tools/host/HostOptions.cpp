@@ -250,6 +250,8 @@ bool checkSweep(const HostCommand &command, std::string &error)
         error = "--sweep takes no plug-in: it uses --instrument and --effect";
     else if (!command.sweepMachine.empty() || !command.machineName.empty())
         error = "--sweep picks every machine itself";
+    else if (!command.buzzPath.empty())
+        error = "--sweep sets Buzz's folder itself, to the Gear folder's parent, while it runs";
     return error.empty();
 }
 
@@ -280,7 +282,11 @@ bool applyOption(const char *const *argv, int argc, int &i, HostCommand &command
         return fail(error, name + " takes no value");
     if (row->takesValue && equals == std::string::npos && i + 1 >= argc)
         return fail(error, name + " needs a value");
-    const std::string value = !row->takesValue ? "" : equals != std::string::npos ? arg.substr(equals + 1) : argv[++i];
+    std::string value;
+    if (equals != std::string::npos)
+        value = arg.substr(equals + 1);
+    else if (row->takesValue)
+        value = argv[++i];
     if (!row->apply(command, value.c_str()))
         return fail(error, name + (row->takesValue ? " " : "") + value + ": expected " + row->expected);
     return true;
