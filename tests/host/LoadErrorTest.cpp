@@ -88,8 +88,8 @@ TEST_P(LoadErrorOfAFile, SaysWhatTheFileIs)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadErrorOfAFile,
-    ::testing::Values(NotADllCase{"Text", std::vector<uint8_t>(600, 'x'), "it is not a Windows DLL at all"},
-                      NotADllCase{"SixtyFourBit", moduleHeadersFor(0x8664, 0x20b), "it is a DLL for 64-bit x86"}),
+    ::testing::Values(NotADllCase{"Text", std::vector<uint8_t>(600, 'x'), "it is not a 32-bit Windows DLL: it is no Windows module at all"},
+                      NotADllCase{"SixtyFourBit", moduleHeadersFor(0x8664, 0x20b), "it is not a 32-bit Windows DLL: it is built for 64-bit x86"}),
     [](const ::testing::TestParamInfo<NotADllCase> &info) { return std::string(info.param.name); });
 
 TEST(LoadError, NoFileThereIsSaidSo)

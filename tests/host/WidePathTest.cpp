@@ -94,7 +94,24 @@ TEST_F(WidePath, ForTheSavedState)
     EXPECT_TRUE(contains(printedBy(printed), "restored the state in " + state)) << printedBy(printed);
 }
 
-TEST_F(WidePath, ForASweep)
+TEST_F(WidePath, ForTheSweepsReportAndPlugins)
+{
+    CTempFile printed(".txt");
+    const std::string report = m_folder.file("sweep.html");
+    ASSERT_EQ(runProgram("--sweep " + quoted(m_buzz.mainDirectory() + "\\Gear") + " --report " + quoted(report) +
+                             " --instrument " + quoted(m_folder.file("OrvaleVst.dll")) + " --effect " +
+                             quoted(m_folder.file("MorvaneVst.dll")),
+                         printed.path(), 120000),
+              0)
+        << printedBy(printed);
+    EXPECT_TRUE(contains(printedBy(printed), "wrote the report to " + report)) << printedBy(printed);
+    std::vector<uint8_t> html;
+    std::string error;
+    ASSERT_TRUE(readFileBytes(report, 1 << 20, html, error)) << error;
+    EXPECT_TRUE(contains(std::string(html.begin(), html.end()), "DemoDelay.dll"));
+}
+
+TEST_F(WidePath, ForASweptFolderIsRefusedWithTheReason)
 {
     CTempFolder gear(std::string(kWideName) + "-buzz");
     ASSERT_TRUE(gear.made());

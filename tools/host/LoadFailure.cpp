@@ -60,14 +60,13 @@ std::string missingDependency(const std::string &dllPath, const PeFacts &facts)
 
 std::string notA32BitDll(const PeFacts &facts, bool read)
 {
-    if (!read)
-        return "it is not a 32-bit Windows DLL";
-    if (!facts.isModule)
-        return "it is not a Windows DLL at all";
-    if (facts.machine != kPeMachineI386)
-        return std::string("it is a DLL for ") + machineName(facts.machine) +
-               ", not a 32-bit DLL: quarnel-host is a 32-bit host and loads 32-bit plug-ins only";
-    return "it is not a 32-bit Windows DLL that this Windows can load";
+    std::string text = "it is not a 32-bit Windows DLL";
+    if (read && !facts.isModule)
+        text += ": it is no Windows module at all";
+    else if (read && facts.machine != kPeMachineI386)
+        text += std::string(": it is built for ") + machineName(facts.machine) +
+                ", and quarnel-host is a 32-bit host that loads 32-bit plug-ins only";
+    return text;
 }
 } // namespace
 
