@@ -1,5 +1,6 @@
 // quarnel-host: loads a VST 2 plug-in DLL, prints what a host sees of it, and renders it with
 // MIDI to a WAV file when asked.
+#include "FaultReport.h"
 #include "HostCommand.h"
 #include "WideText.h"
 
@@ -21,6 +22,9 @@ int main()
         std::fprintf(stderr, "quarnel-host: %s\n%s\n", error.c_str(), hostHint());
         return kExitBadCommand;
     }
+    // A plug-in or machine that faults ends the host with a line saying where, after the lines of
+    // the steps before it, instead of leaving it to Wine's debugger.
+    installFaultReport();
     CHostReport report(stdout, stderr);
     int exitCode = runHostCommand(command, report, error);
     if (!error.empty())
