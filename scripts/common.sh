@@ -18,12 +18,12 @@ configure() {
         -DCMAKE_BUILD_TYPE=Release >/dev/null
 }
 
-# Everything, or only the targets named.
+# Everything, or only the targets named; QUARNEL_JOBS jobs at once (default: one per processor).
 configure_and_build() {
   configure
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake --build "$BUILD" -j "$(nproc)" "${targets[@]}"
+  cmake --build "$BUILD" -j "${QUARNEL_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
 # What a user runs: both plug-ins, our host and the stand-in dsplib.dll beside it.
