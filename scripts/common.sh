@@ -57,14 +57,19 @@ write_buzz_settings() {
     >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
 }
 
-# Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
-start_display() {
+# Xvfb on a free display number, which becomes DISPLAY.
+start_xvfb() {
   local n=90
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+}
+
+# Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
+start_display() {
+  start_xvfb
   # A server already running for the prefix (another run of ours) serves us as well.
   wineserver -p 2>/dev/null || true
   # Start Wine's own services now, detached: started by a test, they would inherit its output
@@ -82,12 +87,7 @@ stop_display() {
 # left to end by itself.
 ensure_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  start_xvfb
   trap stop_own_display EXIT
 }
 
