@@ -3,17 +3,31 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 BIN="$BUILD/bin"
 
-# A prefix of our own inside the build tree, never the user's ~/.wine. Wine must not try to
-# install its .NET and HTML engines: there is nothing to download them from.
-export WINEPREFIX="$BUILD/wineprefix"
+# A prefix of our own inside the build tree, never the user's ~/.wine: build/wineprefix is the
+# user's (the demo's settings, scripts/host.sh), build/wineprefix-test the test suite's, so that a
+# test run leaves the user's settings file alone. QUARNEL_WINEPREFIX picks another one. Wine must
+# not try to install its .NET and HTML engines: there is nothing to download them from.
+USER_WINEPREFIX="$BUILD/wineprefix"
+TEST_WINEPREFIX="$BUILD/wineprefix-test"
+export WINEPREFIX="${QUARNEL_WINEPREFIX:-$USER_WINEPREFIX}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEDEBUG="${WINEDEBUG:--all}"
 
-configure_and_build() {
+configure() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw32.cmake" \
         -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$BUILD" -j "$(nproc)"
 }
+
+# Everything, or only the targets named; QUARNEL_JOBS jobs at once (default: one per processor).
+configure_and_build() {
+  configure
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$BUILD" -j "${QUARNEL_JOBS:-$(nproc)}" "${targets[@]}"
+}
+
+# What a user runs: both plug-ins, our host and the stand-in dsplib.dll beside it.
+USER_TARGETS=(OrvaleVst MorvaneVst quarnel-host dsplib_standin)
 
 ensure_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
@@ -43,14 +57,19 @@ write_buzz_settings() {
     >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
 }
 
-# Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
-start_display() {
+# Xvfb on a free display number, which becomes DISPLAY.
+start_xvfb() {
   local n=90
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
   Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+}
+
+# Starts Xvfb on a free display and a persistent wineserver; both stop when the script exits.
+start_display() {
+  start_xvfb
   # A server already running for the prefix (another run of ours) serves us as well.
   wineserver -p 2>/dev/null || true
   # Start Wine's own services now, detached: started by a test, they would inherit its output
@@ -64,9 +83,31 @@ stop_display() {
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
-# What every run of the test programs needs: the packages, a build, the prefix, the settings
-# file and a display.
+# Starts Xvfb when there is no display, for this script's Wine programs only; the wineserver is
+# left to end by itself.
+ensure_display() {
+  [ -n "${DISPLAY:-}" ] && return 0
+  start_xvfb
+  trap stop_own_display EXIT
+}
+
+# Wine's own processes of this display end a few seconds after the last program; the display
+# goes after them.
+stop_own_display() {
+  timeout 10 wineserver -w 2>/dev/null || true
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+
+# The test suite's prefix, whatever QUARNEL_WINEPREFIX said.
+use_test_prefix() {
+  export WINEPREFIX="$TEST_WINEPREFIX"
+  export QUARNEL_WINEPREFIX="$TEST_WINEPREFIX"
+}
+
+# What every run of the test programs needs: the packages, a build, the test prefix, the
+# settings file and a display.
 prepare_test_run() {
+  use_test_prefix
   "$ROOT/scripts/install-deps.sh"
   configure_and_build
   ensure_wine_prefix

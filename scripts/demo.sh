@@ -31,7 +31,8 @@ tune_events() {
 }
 
 "$ROOT/scripts/install-deps.sh"
-configure_and_build
+# Only what the demo runs; the test programs are test.sh's.
+configure_and_build "${USER_TARGETS[@]}" DemoSynth DemoDelay
 ensure_wine_prefix
 # The editor needs a display. Before any other Wine call: start_display starts the wineserver,
 # and refuses if one still runs for this prefix (a test run's, or one lingering after a Wine

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 fonts-wine xvfb xauth imagemagick
-  clang-14 lld-14 llvm-14 cmake make g++ googletest
+  clang-14 lld-14 llvm-14 cmake make g++ googletest zip unzip
 )
 
 missing=()

@@ -14,7 +14,7 @@ shift
 REPORT="$BUILD/sweep-report.html"
 
 "$ROOT/scripts/install-deps.sh"
-configure_and_build
+configure_and_build "${USER_TARGETS[@]}"
 ensure_wine_prefix
 # The editor needs a display; a wineserver still running for the prefix serves as it is.
 [ -n "${DISPLAY:-}" ] || start_display || echo "(using the wineserver already running)"

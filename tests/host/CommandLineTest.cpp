@@ -89,6 +89,23 @@ INSTANTIATE_TEST_SUITE_P(
                         true},
         GoodCommandCase{"SweepChild", {"--sweep-machine", "Synth.dll", "p.dll"},
                         [](const HostCommand &c) { return c.sweepMachine == "Synth.dll" && c.pluginPath == "p.dll"; },
+                        false},
+        GoodCommandCase{"ShortHelp", {"-h"}, [](const HostCommand &c) { return c.help; }, false},
+        GoodCommandCase{"Version", {"--version"}, [](const HostCommand &c) { return c.version; }, false},
+        GoodCommandCase{"ValuesJoinedWithEquals",
+                        {"--rate=48000", "--seconds=2", "--events=0:90 3C 64", "--out=a=b.wav", "p.dll"},
+                        [](const HostCommand &c) {
+                            return c.settings.sampleRate == 48000.0f && c.seconds == 2.0 &&
+                                   c.eventTexts == std::vector<std::string>{"0:90 3C 64"} && c.outPath == "a=b.wav";
+                        },
+                        true},
+        GoodCommandCase{"AfterTheDoubleDashAllIsThePlugin", {"--seconds", "1", "--", "-odd.dll"},
+                        [](const HostCommand &c) { return c.pluginPath == "-odd.dll" && c.seconds == 1.0; }, true},
+        GoodCommandCase{"BuzzPathWithAPlugin", {"--buzz-path", "C:\\Buzz", "p.dll"},
+                        [](const HostCommand &c) { return c.buzzPath == "C:\\Buzz" && c.pluginPath == "p.dll"; },
+                        false},
+        GoodCommandCase{"BuzzPathAlone", {"--buzz-path=C:\\Buzz"},
+                        [](const HostCommand &c) { return c.buzzPath == "C:\\Buzz" && c.pluginPath.empty(); },
                         false}),
     [](const ::testing::TestParamInfo<GoodCommandCase> &info) { return std::string(info.param.name); });
 
@@ -135,6 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandCase{"NoTimeLimit", {"--sweep", "G", "--time-limit", "0"}, "--time-limit 0"},
                       BadCommandCase{"SweepChildWithAFolder", {"--sweep-machine", "Gear\\m.dll", "p.dll"},
                                      "--sweep-machine"},
-                      BadCommandCase{"SweepChildWithoutAPlugin", {"--sweep-machine", "m.dll"}, "no plug-in"}),
+                      BadCommandCase{"SweepChildWithoutAPlugin", {"--sweep-machine", "m.dll"}, "no plug-in"},
+                      BadCommandCase{"ValueForASwitch", {"--pcm16=yes", "p.dll"}, "--pcm16 takes no value"},
+                      BadCommandCase{"UnknownJoinedOption", {"--frob=1", "p.dll"}, "unknown option --frob"},
+                      BadCommandCase{"JoinedBadValue", {"--block=0", "p.dll"}, "--block 0: expected"},
+                      BadCommandCase{"TwoPluginsAfterTheDoubleDash", {"--", "a.dll", "b.dll"}, "more than one plug-in"},
+                      BadCommandCase{"AnEmptyBuzzPath", {"--buzz-path", "", "p.dll"}, "--buzz-path"},
+                      BadCommandCase{"SweepAndABuzzPath", {"--sweep", "G", "--buzz-path", "B"}, "sets Buzz's folder itself"}),
     [](const ::testing::TestParamInfo<BadCommandCase> &info) { return std::string(info.param.name); });
 } // namespace

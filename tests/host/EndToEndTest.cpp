@@ -125,6 +125,86 @@ TEST(CommandRenderInput, TheEffectPassesAWavFileThenSilence)
     }
 }
 
+TEST(CommandRenderProgress, ALongRenderSaysEachTenth)
+{
+    CommandResult result = runCommand({"--input-tone", "997", "--seconds", "6", binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(contains(result.report, "rendering 264600 frames (6.000 s)\n")) << result.report;
+    for (int tenth = 1; tenth < 10; ++tenth)
+        EXPECT_TRUE(contains(result.report, "rendering: " + std::to_string(tenth * 10) + " % (")) << result.report;
+    // Said at the end of the block that passes the tenth.
+    EXPECT_TRUE(contains(result.report, "rendering: 50 % (3.007 s of 6.000 s)")) << result.report;
+    EXPECT_FALSE(contains(result.report, "rendering: 100 %")) << result.report;
+}
+
+TEST(CommandRenderProgress, AShortRenderSaysNoTenths)
+{
+    CommandResult result = runCommand({"--input-tone", "997", "--seconds", "2", binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_FALSE(contains(result.report, "rendering: ")) << result.report;
+}
+
+bool writeInputFile(const CTempFile &file, double rate, int frames)
+{
+    CWavWriter writer;
+    std::string error;
+    std::vector<float> left(frames, 0.25f), right(frames, -0.25f);
+    return writer.open(file.path(), rate, WavSampleFormat::Float32, error) &&
+           writer.write(left.data(), right.data(), frames) && writer.close(error);
+}
+
+// An input file sets the length, not the one second after the (absent) last event.
+TEST(CommandRenderInput, LastsAsLongAsTheInputFile)
+{
+    CTempFile in(".wav"), out("-out.wav");
+    ASSERT_TRUE(writeInputFile(in, 44100.0, 3000));
+    CommandResult result = runCommand({"--input", in.path(), "--out", out.path(), binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(contains(result.report, "rendered 3000 frames")) << result.report;
+    WavAudio audio;
+    std::string error;
+    ASSERT_TRUE(readWavFile(out.path(), audio, error)) << error;
+    EXPECT_EQ(audio.left.size(), 3000u);
+    EXPECT_FALSE(contains(result.report, "warning:")) << result.report;
+}
+
+TEST(CommandRenderInput, SecondsGiveATailAfterTheInput)
+{
+    CTempFile in(".wav"), out("-out.wav");
+    ASSERT_TRUE(writeInputFile(in, 44100.0, 3000));
+    CommandResult result =
+        runCommand({"--input", in.path(), "--seconds", "1", "--out", out.path(), binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(contains(result.report, "rendered 44100 frames")) << result.report;
+}
+
+TEST(CommandRenderInput, EventsLaterThanTheInputGetTheirSecond)
+{
+    CTempFile in(".wav");
+    ASSERT_TRUE(writeInputFile(in, 44100.0, 3000));
+    CommandResult result =
+        runCommand({"--input", in.path(), "--events", "5000:90 3C 64", binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(contains(result.report, "rendered 49101 frames")) << result.report;
+}
+
+TEST(CommandRenderInput, AnotherSampleRateIsWarnedOf)
+{
+    CTempFile in(".wav"), out("-out.wav");
+    ASSERT_TRUE(writeInputFile(in, 48000.0, 4800));
+    CommandResult result = runCommand({"--input", in.path(), "--out", out.path(), binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_TRUE(contains(result.report, "warning: " + in.path() + " is at 48000 Hz and the host renders at 44100 Hz"))
+        << result.report;
+    EXPECT_TRUE(contains(result.report, "--rate 48000")) << result.report;
+    EXPECT_TRUE(contains(result.report, "rendered 4800 frames")) << result.report;
+
+    CommandResult matched =
+        runCommand({"--rate", "48000", "--input", in.path(), "--out", out.path(), binaryPath("MorvaneVst.dll")});
+    ASSERT_EQ(matched.exitCode, 0) << matched.error;
+    EXPECT_FALSE(contains(matched.report, "warning:")) << matched.report;
+}
+
 TEST(CommandRenderLength, DefaultsToTheLastEventAndOneSecond)
 {
     CTempFile out(".wav");
@@ -233,13 +313,68 @@ TEST(HostProgram, RendersTheEffectToAWavFile)
         ASSERT_EQ(audio.right[i], tone.sampleAt((int64_t)i)) << i;
 }
 
+std::string printedBy(const CTempFile &printed)
+{
+    std::vector<uint8_t> text = printed.read();
+    return std::string(text.begin(), text.end());
+}
+
+// A bad command line gets the reason and one line pointing at --help, not the whole usage.
 TEST(HostProgram, ExitsWithTwoOnABadCommandLine)
 {
     CTempFile printed(".txt");
     EXPECT_EQ(runProgram("--block 0 \"" + binaryPath("MorvaneVst.dll") + "\"", printed.path()), 2);
-    std::vector<uint8_t> text = printed.read();
-    std::string report(text.begin(), text.end());
+    std::string report = printedBy(printed);
     EXPECT_TRUE(contains(report, "--block 0: expected")) << report;
-    EXPECT_TRUE(contains(report, "usage: quarnel-host")) << report;
+    EXPECT_TRUE(contains(report, "Try 'quarnel-host --help'")) << report;
+    EXPECT_FALSE(contains(report, "usage: quarnel-host")) << report;
+}
+
+TEST(HostProgram, PrintsTheUsageForHelpAndTheVersion)
+{
+    for (const char *option : {"--help", "-h"})
+    {
+        CTempFile printed(".txt");
+        EXPECT_EQ(runProgram(option, printed.path()), 0) << option;
+        std::string report = printedBy(printed);
+        EXPECT_TRUE(contains(report, "usage: quarnel-host")) << report;
+        EXPECT_TRUE(contains(report, "Exit codes: 0 done; 1 ")) << report;
+        EXPECT_TRUE(contains(report, "--buzz-path DIR")) << report;
+    }
+    CTempFile printed(".txt");
+    EXPECT_EQ(runProgram("--version", printed.path()), 0);
+    EXPECT_TRUE(contains(printedBy(printed), "quarnel-host " QUARNEL_VERSION)) << printedBy(printed);
+}
+
+TEST(HostProgram, TakesJoinedValuesAndADoubleDash)
+{
+    CTempFile out(".wav"), printed(".txt");
+    ASSERT_EQ(runProgram("--input-tone=997 --seconds=0.1 --out=\"" + out.path() + "\" -- \"" +
+                             binaryPath("MorvaneVst.dll") + "\"",
+                         printed.path()),
+              0)
+        << printedBy(printed);
+    EXPECT_TRUE(contains(printedBy(printed), "wrote " + out.path() + ": 2 channels, 32-bit float, 44100 Hz, 4410 frames"))
+        << printedBy(printed);
+}
+
+// Each step is said as it ends, in order, so that the last line tells where a crash happened.
+TEST(HostProgram, SaysEachStepInOrder)
+{
+    CTempFile out(".wav"), printed(".txt");
+    ASSERT_EQ(runProgram("--input-tone 997 --seconds 0.2 --out \"" + out.path() + "\" \"" +
+                             binaryPath("MorvaneVst.dll") + "\"",
+                         printed.path()),
+              0);
+    const std::string report = printedBy(printed);
+    const char *steps[] = {"loading ", "plug-in: ", "product: Morvane VST", "rendering 8820 frames (0.200 s)",
+                           "rendered 8820 frames", "wrote "};
+    size_t at = 0;
+    for (const char *step : steps)
+    {
+        size_t found = report.find(step, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << step << "\" after the steps before it in:\n" << report;
+        at = found;
+    }
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "BuzzPathOverride.h"
 
 #include "FileBytes.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -48,6 +49,14 @@ bool CBuzzPathOverride::point(const std::string &buzzMainDirectory, std::string 
 {
     if (m_bPointed)
         restore();
+    // The plug-ins read the value as ANSI text.
+    std::string ansi;
+    if (!toAnsi(buzzMainDirectory, ansi))
+    {
+        error = "the plug-ins read Buzz's folder as ANSI text, and " + buzzMainDirectory +
+                " has characters outside the ANSI code page";
+        return false;
+    }
     const std::string path = settingsFilePath();
     m_bHadFile = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (m_bHadFile && !readFileBytes(path, kMaxSettingsBytes, m_savedFile, error))
@@ -55,7 +64,7 @@ bool CBuzzPathOverride::point(const std::string &buzzMainDirectory, std::string 
     m_bPointed = true;
     s_pActive = this;
     SetConsoleCtrlHandler(restoreOnStop, TRUE);
-    if (WritePrivateProfileStringA("Quarnel", "BuzzPath", buzzMainDirectory.c_str(), kSettingsFile))
+    if (WritePrivateProfileStringA("Quarnel", "BuzzPath", ansi.c_str(), kSettingsFile))
         return true;
     error = "cannot write " + path;
     restore();

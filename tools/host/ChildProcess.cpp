@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -67,13 +69,13 @@ HANDLE makeKillingJob()
 // Started suspended, so that it is in the job before it runs any code.
 bool startChild(const std::string &commandLine, HANDLE output, HANDLE job, PROCESS_INFORMATION &process)
 {
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = startup.hStdError = output;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
+    std::wstring line = widen(commandLine);
+    if (line.empty() || !CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
                         &process))
         return false;
     if (job)

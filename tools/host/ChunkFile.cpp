@@ -1,6 +1,8 @@
 #include "ChunkFile.h"
 
 #include "FileBytes.h"
+#include "RestoreCheck.h"
+#include "WideText.h"
 
 #include <cstdio>
 
@@ -19,7 +21,7 @@ bool saveChunkFile(CVstHost &host, const std::string &path, std::string &error)
         error = "the plug-in has no state to save (no machine running)";
         return false;
     }
-    FILE *file = std::fopen(path.c_str(), "wb");
+    FILE *file = openFile(path, "wb");
     if (!file)
     {
         error = "cannot write " + path;
@@ -32,16 +34,34 @@ bool saveChunkFile(CVstHost &host, const std::string &path, std::string &error)
     return written;
 }
 
+bool readChunkFile(const std::string &path, std::vector<uint8_t> &bytes, std::string &error)
+{
+    if (!readFileBytes(path, kMaxChunkBytes, bytes, error))
+        return false;
+    std::string machine;
+    if (bytes.empty())
+        error = path + " is empty";
+    else if (!chunkMachineName(bytes.data(), bytes.size(), machine))
+        error = path + " is no state saved by these plug-ins: it names no machine";
+    return error.empty();
+}
+
+bool restoreChunk(CVstHost &host, const std::vector<uint8_t> &bytes, std::string &error)
+{
+    std::string wanted, running;
+    chunkMachineName(bytes.data(), bytes.size(), wanted);
+    std::vector<uint8_t> copy(bytes);
+    host.dispatch(effSetChunk, 0, (VstIntPtr)copy.size(), copy.data());
+    const bool runs = runningMachine(host, running);
+    if (runs && running == wanted)
+        return true;
+    error = "the plug-in did not bring back the machine " + wanted + " from the state: " +
+            (runs ? "it runs " + running + " instead" : std::string("it runs no machine"));
+    return false;
+}
+
 bool restoreChunkFile(CVstHost &host, const std::string &path, std::string &error)
 {
     std::vector<uint8_t> bytes;
-    if (!readFileBytes(path, kMaxChunkBytes, bytes, error))
-        return false;
-    if (bytes.empty())
-    {
-        error = path + " is empty";
-        return false;
-    }
-    host.dispatch(effSetChunk, 0, (VstIntPtr)bytes.size(), bytes.data());
-    return true;
+    return readChunkFile(path, bytes, error) && restoreChunk(host, bytes, error);
 }

@@ -1,11 +1,13 @@
 #include "FileBytes.h"
 
+#include "WideText.h"
+
 #include <cstdio>
 
 bool readFileBytes(const std::string &path, size_t maxBytes, std::vector<uint8_t> &bytes, std::string &error)
 {
     bytes.clear();
-    FILE *stream = std::fopen(path.c_str(), "rb");
+    FILE *stream = openFile(path, "rb");
     if (!stream)
     {
         error = "cannot open " + path;
@@ -27,7 +29,7 @@ bool readFileBytes(const std::string &path, size_t maxBytes, std::vector<uint8_t
 
 bool writeTextFile(const std::string &path, const std::string &text, std::string &error)
 {
-    FILE *stream = std::fopen(path.c_str(), "wb");
+    FILE *stream = openFile(path, "wb");
     bool written = stream && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
     written = stream && std::fclose(stream) == 0 && written;
     if (!written)

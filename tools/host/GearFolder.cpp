@@ -1,52 +1,54 @@
 #include "GearFolder.h"
 
+#include "WideText.h"
+
 #include <windows.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
 
 namespace
 {
 bool isFolder(const std::string &path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(widen(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool endsWithDll(const char *name)
+bool endsWithDll(const wchar_t *name)
 {
-    const size_t length = std::strlen(name);
-    return length > 4 && lstrcmpiA(name + length - 4, ".dll") == 0;
+    const size_t length = wcslen(name);
+    return length > 4 && lstrcmpiW(name + length - 4, L".dll") == 0;
 }
 
 // By name, case aside, as Windows lists them.
 std::vector<SweepMachine> listMachines(const std::string &gear, const char *folder, bool effect)
 {
     std::vector<SweepMachine> machines;
-    WIN32_FIND_DATAA item;
-    HANDLE listing = FindFirstFileA((gear + "\\" + folder + "\\*.dll").c_str(), &item);
+    WIN32_FIND_DATAW item;
+    HANDLE listing = FindFirstFileW(widen(gear + "\\" + folder + "\\*.dll").c_str(), &item);
     if (listing == INVALID_HANDLE_VALUE)
         return machines;
     do
     {
         item.cFileName[MAX_PATH - 1] = 0;
         if (!(item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && endsWithDll(item.cFileName))
-            machines.push_back({folder, item.cFileName, effect});
-    } while (FindNextFileA(listing, &item));
+            machines.push_back({folder, narrow(item.cFileName), effect});
+    } while (FindNextFileW(listing, &item));
     FindClose(listing);
     std::sort(machines.begin(), machines.end(), [](const SweepMachine &a, const SweepMachine &b) {
-        return lstrcmpiA(a.name.c_str(), b.name.c_str()) < 0;
+        return lstrcmpiW(widen(a.name).c_str(), widen(b.name).c_str()) < 0;
     });
     return machines;
 }
 
 bool fullPath(const std::string &folder, std::string &path)
 {
-    char full[MAX_PATH] = {};
-    DWORD length = GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
+    wchar_t full[MAX_PATH] = {};
+    DWORD length = GetFullPathNameW(widen(folder).c_str(), MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH)
         return false;
-    path.assign(full, length);
+    path = narrow(full);
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
         path.pop_back();
     return true;

@@ -1,6 +1,7 @@
 // The command line of quarnel-host: what it asks for, and running it.
 #pragma once
 
+#include "HostReport.h"
 #include "Render.h"
 #include "VstHost.h"
 #include "WavFormat.h"
@@ -30,15 +31,28 @@ struct HostCommand
     std::string reportPath = "quarnel-sweep.html";
     double timeLimitSeconds = 30.0;  // a sweep's child that prints nothing for so long is a hang
     std::string sweepMachine;   // the child's one machine, by file name
+    std::string buzzPath;       // written to the plug-ins' settings file before the plug-in loads
     bool help = false;
+    bool version = false;
 };
 
+// The exit codes, as the README lists them.
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;      // the plug-in, its machine or an output file failed
+constexpr int kExitBadCommand = 2;  // the command line or an input file is wrong; nothing was loaded
+
 const char *hostUsage();
+// "quarnel-host VERSION", a line.
+std::string hostVersion();
+// The line after an error in the command line, pointing at --help.
+const char *hostHint();
 
 bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error);
 
 // Anything beyond the identity: events, a MIDI file, an output file or a length.
 bool wantsRender(const HostCommand &command);
 
-// The exit code; report is what goes to standard output, error to standard error.
+// The exit code. Each step is said through report as it ends; error is the reason for a code
+// other than 0.
+int runHostCommand(const HostCommand &command, CHostReport &report, std::string &error);
 int runHostCommand(const HostCommand &command, std::string &report, std::string &error);

@@ -195,6 +195,14 @@ bool help(HostCommand &c, const char *)
     return true;
 }
 
+bool version(HostCommand &c, const char *)
+{
+    c.version = true;
+    return true;
+}
+
+bool setBuzzPath(HostCommand &c, const char *v) { return setText(c.buzzPath, v); }
+
 struct OptionRow
 {
     const char *name;
@@ -229,7 +237,10 @@ const OptionRow kOptions[] = {
     {"--report", true, setReport, "a file for the sweep's HTML report"},
     {"--time-limit", true, setTimeLimit, "a time from 1 to 86400 seconds"},
     {"--sweep-machine", true, setSweepMachine, "a machine's file name, without a folder"},
+    {"--buzz-path", true, setBuzzPath, "Buzz's main folder, the one that holds Gear"},
     {"--help", false, help, ""},
+    {"-h", false, help, ""},
+    {"--version", false, version, ""},
 };
 
 // The sweep names its plug-ins by option: a plug-in of its own would be one too many.
@@ -239,6 +250,8 @@ bool checkSweep(const HostCommand &command, std::string &error)
         error = "--sweep takes no plug-in: it uses --instrument and --effect";
     else if (!command.sweepMachine.empty() || !command.machineName.empty())
         error = "--sweep picks every machine itself";
+    else if (!command.buzzPath.empty())
+        error = "--sweep sets Buzz's folder itself, to the Gear folder's parent, while it runs";
     return error.empty();
 }
 
@@ -255,75 +268,62 @@ bool fail(std::string &error, const std::string &why)
     error = why;
     return false;
 }
-} // namespace
 
-const char *hostUsage()
+// "--name=value" gives an option its value in the same argument.
+bool applyOption(const char *const *argv, int argc, int &i, HostCommand &command, std::string &error)
 {
-    return "usage: quarnel-host [options] PLUGIN.dll\n"
-           "Prints what a host sees of the plug-in; with events, a MIDI file, --out or --seconds it\n"
-           "also renders it.\n"
-           "Host answers:\n"
-           "  --vst-version N     answer to the host version query (default 2400, 0 refuses)\n"
-           "  --no-time-info      answer no time information\n"
-           "  --tempo BPM         tempo in the time information (default 120)\n"
-           "  --ticks N           ticks per beat answered to the vendor query (default 0: none)\n"
-           "  --rate HZ           sample rate (default 44100)\n"
-           "  --block N           block size (default 512)\n"
-           "Rendering:\n"
-           "  --events LIST       \"FRAME:STATUS DATA1 DATA2,...\", frames in decimal, bytes in hex\n"
-           "                      (0:90 3C 64,22050:80 3C 00); bytes from F0 on make a sysex event\n"
-           "  --midi FILE.mid     a standard MIDI file (format 0 or 1), played with the events\n"
-           "  --out FILE.wav      write the output, stereo 32-bit float\n"
-           "  --pcm16             write 16-bit PCM instead\n"
-           "  --seconds S         length (default: the last event and one second more)\n"
-           "  --accumulate        call process, adding onto cleared outputs\n"
-           "  --replacing         call processReplacing even if the plug-in does not declare it\n"
-           "                      (default: processReplacing if declared, else process)\n"
-           "  --input-tone HZ     a sine at half scale on the effect's inputs (default silence)\n"
-           "  --input FILE.wav    a 16-bit or float WAV file on the effect's inputs\n"
-           "Machine:\n"
-           "  --machine NAME.dll  open the editor, select that machine in its list and press Load\n"
-           "                      (needs a display; the machine must be in the plug-in's catalogue)\n"
-           "  --slider I=POS      after --machine, move parameter I's slider to POS (may repeat)\n"
-           "Saved state:\n"
-           "  --load-chunk FILE   hand the plug-in a state saved with --save-chunk first\n"
-           "  --save-chunk FILE   write the plug-in's state at the end\n"
-           "Sweep (no PLUGIN.dll; needs a display):\n"
-           "  --sweep DIR         try every machine of the Gear folder DIR, each in a host of its\n"
-           "                      own: Generators through the instrument, Effects through the effect\n"
-           "  --instrument FILE   the instrument plug-in (default: OrvaleVst.dll beside the program)\n"
-           "  --effect FILE       the effect plug-in (default: MorvaneVst.dll beside the program)\n"
-           "  --report FILE.html  the HTML report (default quarnel-sweep.html)\n"
-           "  --time-limit S      a machine whose host is stuck in one step for longer is ended\n"
-           "                      as a hang (default 30)\n"
-           "  --seconds S         the length of each render (default 1)\n";
+    const std::string arg = argv[i];
+    const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, equals);
+    const OptionRow *row = findOption(name.c_str());
+    if (!row)
+        return fail(error, "unknown option " + name);
+    if (!row->takesValue && equals != std::string::npos)
+        return fail(error, name + " takes no value");
+    if (row->takesValue && equals == std::string::npos && i + 1 >= argc)
+        return fail(error, name + " needs a value");
+    std::string value;
+    if (equals != std::string::npos)
+        value = arg.substr(equals + 1);
+    else if (row->takesValue)
+        value = argv[++i];
+    if (!row->apply(command, value.c_str()))
+        return fail(error, name + (row->takesValue ? " " : "") + value + ": expected " + row->expected);
+    return true;
 }
+
+bool takePlugin(const char *arg, HostCommand &command, std::string &error)
+{
+    if (!command.pluginPath.empty())
+        return fail(error, "more than one plug-in: " + command.pluginPath + " and " + arg);
+    if (!*arg)
+        return fail(error, "an empty plug-in path");
+    command.pluginPath = arg;
+    return true;
+}
+} // namespace
 
 bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error)
 {
+    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i)
     {
         const char *arg = argv[i];
-        if (arg[0] != '-' && !command.pluginPath.empty())
-            return fail(error, "more than one plug-in: " + command.pluginPath + " and " + arg);
-        if (arg[0] != '-')
+        if (!optionsEnd && std::strcmp(arg, "--") == 0)
+            optionsEnd = true;
+        else if (optionsEnd || arg[0] != '-')
         {
-            command.pluginPath = arg;
-            continue;
+            if (!takePlugin(arg, command, error))
+                return false;
         }
-        const OptionRow *row = findOption(arg);
-        if (!row)
-            return fail(error, std::string("unknown option ") + arg);
-        if (row->takesValue && i + 1 >= argc)
-            return fail(error, std::string(arg) + " needs a value");
-        const char *value = row->takesValue ? argv[++i] : "";
-        if (!row->apply(command, value))
-            return fail(error, std::string(arg) + (row->takesValue ? " " : "") + value + ": expected " +
-                                   row->expected);
+        else if (!applyOption(argv, argc, i, command, error))
+            return false;
     }
+    if (command.help || command.version)
+        return true;
     if (!command.sweepFolder.empty())
         return checkSweep(command, error);
-    if (command.pluginPath.empty() && !command.help)
+    if (command.pluginPath.empty() && command.buzzPath.empty())
         return fail(error, "no plug-in given");
     if (!command.sliderMoves.empty() && command.machineName.empty())
         return fail(error, "--slider needs --machine: the sliders are those of the loaded machine");

@@ -87,7 +87,11 @@ RenderReport render(CVstHost &host, const std::vector<HostEvent> &events, const 
     host.resume();
     bool written = true;
     for (int64_t start = 0; written && start < request.frames; start += blockSize)
+    {
         written = renderer.renderBlock(start, (int)std::min<int64_t>(blockSize, request.frames - start));
+        if (request.progress)
+            request.progress(request.progressContext, report.frames);
+    }
     host.setTransport((double)report.frames, false);
     host.suspend();
     report.eventsAfterEnd = renderer.eventsLeft();

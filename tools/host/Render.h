@@ -21,6 +21,9 @@ struct RenderRequest
 {
     int64_t frames = 0;
     ProcessCall call = ProcessCall::Auto;
+    // Called after each block with the frames rendered so far; may be null.
+    void (*progress)(void *context, int64_t framesDone) = nullptr;
+    void *progressContext = nullptr;
 };
 
 struct RenderReport

@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "GearFolder.h"
 #include "SweepHtml.h"
+#include "WideText.h"
 
 #include <windows.h>
 
@@ -14,9 +15,9 @@ namespace
 {
 std::string programPath()
 {
-    char path[MAX_PATH] = {};
-    DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length < MAX_PATH ? length : 0);
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return length < MAX_PATH ? narrow(path) : std::string();
 }
 
 std::string besideProgram(const char *fileName)
@@ -73,7 +74,7 @@ private:
     {
         for (const std::string &plugin : {m_instrument, m_effect})
         {
-            if (GetFileAttributesA(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
+            if (GetFileAttributesW(widen(plugin).c_str()) == INVALID_FILE_ATTRIBUTES)
             {
                 error = "no plug-in " + plugin;
                 return false;

@@ -1,5 +1,8 @@
 #include "VstHost.h"
 
+#include "LoadFailure.h"
+#include "WideText.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -69,11 +72,16 @@ CVstHost::~CVstHost()
 bool CVstHost::load(const std::string &dllPath)
 {
     unload();
-    // Dependencies such as dsplib.dll are looked for beside the plug-in first.
-    m_hModule = LoadLibraryExA(dllPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // Dependencies such as dsplib.dll are looked for beside the plug-in first. That search leaves
+    // out the program's own folder, where most hosts have users put dsplib.dll, so a second try
+    // takes the usual order, as a host that loads by full path does.
+    const std::wstring path = widen(dllPath);
+    m_hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!m_hModule && GetLastError() == ERROR_MOD_NOT_FOUND)
+        m_hModule = LoadLibraryW(path.c_str());
     if (!m_hModule)
     {
-        m_lastError = "cannot load " + dllPath + " (error " + std::to_string(GetLastError()) + ")";
+        m_lastError = explainLoadFailure(dllPath, GetLastError());
         return false;
     }
     PluginEntryProc entry = (PluginEntryProc)(void *)GetProcAddress(m_hModule, "VSTPluginMain");

@@ -1,5 +1,7 @@
 #include "WavWriter.h"
 
+#include "WideText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -93,7 +95,7 @@ bool CWavWriter::open(const std::string &path, double sampleRate, WavSampleForma
         error = "sample rate out of range for a WAV file";
         return false;
     }
-    m_pFile = std::fopen(path.c_str(), "wb");
+    m_pFile = openFile(path, "wb");
     if (!m_pFile)
     {
         error = "cannot create " + path;

@@ -1,0 +1,134 @@
+// A plug-in that Windows does not load: the host says which DLL is missing and where it was
+// looked for, or what the file is when it is no 32-bit DLL.
+#include "HostProgram.h"
+#include "PeImports.h"
+#include "TempFile.h"
+#include "TempFolder.h"
+#include "TestPaths.h"
+
+#include "FileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+std::string printedBy(const CTempFile &printed)
+{
+    std::vector<uint8_t> text = printed.read();
+    return std::string(text.begin(), text.end());
+}
+
+bool contains(const std::string &text, const std::string &part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool writeBytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::string error;
+    return writeTextFile(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
+// The headers of a module for another processor: DOS header, PE signature, file header and
+// the start of an optional header.
+std::vector<uint8_t> moduleHeadersFor(uint16_t machine, uint16_t magic)
+{
+    std::vector<uint8_t> bytes(512, 0);
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 0x80;
+    std::memcpy(&bytes[0x80], "PE\0\0", 4);
+    std::memcpy(&bytes[0x84], &machine, 2);
+    const uint16_t optionalSize = 240, characteristics = 0x2022;
+    std::memcpy(&bytes[0x84 + 16], &optionalSize, 2);
+    std::memcpy(&bytes[0x84 + 18], &characteristics, 2);
+    std::memcpy(&bytes[0x84 + 20], &magic, 2);
+    return bytes;
+}
+
+// Copied away from the stand-in dsplib.dll beside the test programs, host and plug-in alike.
+TEST(LoadError, AMissingDsplibIsNamedWithWhereItWasLookedFor)
+{
+    CTempFolder folder("no-dsplib");
+    ASSERT_TRUE(folder.made());
+    ASSERT_TRUE(folder.addBuilt("quarnel-host.exe"));
+    ASSERT_TRUE(folder.addBuilt("OrvaleVst.dll"));
+    CTempFile printed(".txt");
+    EXPECT_EQ(runProgramAt(folder.file("quarnel-host.exe"), "\"" + folder.file("OrvaleVst.dll") + "\"", printed.path()),
+              1);
+    const std::string report = printedBy(printed);
+    EXPECT_TRUE(contains(report, "cannot load " + folder.file("OrvaleVst.dll") + " (error 126)")) << report;
+    EXPECT_TRUE(contains(report, "it needs dsplib.dll")) << report;
+    EXPECT_TRUE(contains(report, "beside quarnel-host.exe")) << report;
+    EXPECT_TRUE(contains(report, "PATH")) << report;
+}
+
+struct NotADllCase
+{
+    const char *name;
+    std::vector<uint8_t> bytes;
+    const char *says;
+};
+
+class LoadErrorOfAFile : public ::testing::TestWithParam<NotADllCase>
+{
+};
+
+TEST_P(LoadErrorOfAFile, SaysWhatTheFileIs)
+{
+    CTempFile plugin(".dll"), printed(".txt");
+    ASSERT_TRUE(writeBytes(plugin.path(), GetParam().bytes));
+    EXPECT_EQ(runProgram("\"" + plugin.path() + "\"", printed.path()), 1);
+    const std::string report = printedBy(printed);
+    EXPECT_TRUE(contains(report, "(error 193)")) << report;
+    EXPECT_TRUE(contains(report, GetParam().says)) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadErrorOfAFile,
+    ::testing::Values(NotADllCase{"Text", std::vector<uint8_t>(600, 'x'), "it is not a 32-bit Windows DLL: it is no Windows module at all"},
+                      NotADllCase{"SixtyFourBit", moduleHeadersFor(0x8664, 0x20b), "it is not a 32-bit Windows DLL: it is built for 64-bit x86"}),
+    [](const ::testing::TestParamInfo<NotADllCase> &info) { return std::string(info.param.name); });
+
+TEST(LoadError, NoFileThereIsSaidSo)
+{
+    CTempFile printed(".txt");
+    EXPECT_EQ(runProgram("Z:\\no\\such\\plugin.dll", printed.path()), 1);
+    EXPECT_TRUE(contains(printedBy(printed), "there is no such file")) << printedBy(printed);
+}
+
+TEST(PeFacts, OfTheBuiltPlugins)
+{
+    for (const char *plugin : {"OrvaleVst.dll", "MorvaneVst.dll"})
+    {
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(readFileBytes(binaryPath(plugin), 64u << 20, bytes, error)) << error;
+        PeFacts facts;
+        ASSERT_TRUE(parsePeFacts(bytes.data(), bytes.size(), facts)) << plugin;
+        EXPECT_TRUE(facts.isModule);
+        EXPECT_TRUE(facts.isDll);
+        EXPECT_EQ(facts.machine, kPeMachineI386);
+        bool dsplib = false;
+        for (const std::string &name : facts.imports)
+            dsplib = dsplib || name == "dsplib.dll";
+        EXPECT_TRUE(dsplib) << plugin << " imports " << facts.imports.size() << " DLLs";
+    }
+}
+
+TEST(PeFacts, OfHeadersCutShort)
+{
+    std::vector<uint8_t> bytes = moduleHeadersFor(0x8664, 0x20b);
+    PeFacts facts;
+    for (size_t size : {0u, 2u, 63u, 0x83u, 0x90u})
+        EXPECT_FALSE(parsePeFacts(bytes.data(), size, facts)) << size;
+    EXPECT_TRUE(parsePeFacts(bytes.data(), bytes.size(), facts));
+    EXPECT_EQ(facts.machine, 0x8664);
+    EXPECT_TRUE(facts.imports.empty());
+    bytes[0x3C] = 0xF0;
+    bytes[0x3D] = 0xFF;
+    EXPECT_FALSE(parsePeFacts(bytes.data(), bytes.size(), facts)) << "a header offset past the end";
+}
+} // namespace

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# scripts/host.sh as the README has users type it: it runs our host in the project's prefix,
+# starts a display of its own when there is none, and passes the host's exit code on; and the
+# README's host examples go through it rather than through a bare wine call.
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+cd "$ROOT"
+status=0
+fail() { echo "$1"; status=1; }
+
+out="$(env -u DISPLAY bash scripts/host.sh --version 2>&1 | tr -d '\r')" || fail "host.sh --version failed: $out"
+grep -q '^quarnel-host [0-9]' <<<"$out" || fail "host.sh --version printed: $out"
+
+out="$(bash scripts/host.sh build/bin/MorvaneVst.dll 2>&1 | tr -d '\r')" || fail "host.sh with a plug-in failed: $out"
+grep -q '^product: Morvane VST$' <<<"$out" || fail "host.sh with a plug-in printed: $out"
+
+code=0
+out="$(bash scripts/host.sh --frobnicate 2>&1 | tr -d '\r')" || code=$?
+[ "$code" -eq 2 ] || fail "host.sh --frobnicate ended with $code, not 2"
+grep -q -- "--help" <<<"$out" || fail "host.sh --frobnicate gave no hint: $out"
+
+section="$(sed -n '/^## Our host/,/^## /p' README.md)"
+grep -q 'bash scripts/host.sh' <<<"$section" || fail "the README's host section does not use scripts/host.sh"
+if grep -q 'wine build/bin/quarnel-host' <<<"$section"; then
+  fail "the README's host section still runs the host through a bare wine call"
+fi
+exit $status

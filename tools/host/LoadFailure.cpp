@@ -1,0 +1,92 @@
+#include "LoadFailure.h"
+
+#include "FileBytes.h"
+#include "PeImports.h"
+#include "WideText.h"
+
+#include <windows.h>
+
+namespace
+{
+// A module's headers and import table lie near its start, but its size is not ours to trust.
+constexpr size_t kMaxModuleBytes = 64u << 20;
+constexpr const char *kDsplib = "dsplib.dll";
+
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string programFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return length < MAX_PATH ? folderOf(narrow(path)) : std::string();
+}
+
+// Where the plug-in's load looked: the plug-in's folder, then the usual order (the program's
+// folder, the system folders, PATH).
+bool findable(const std::string &name, const std::string &pluginFolder)
+{
+    const std::wstring wide = widen(name);
+    wchar_t found[MAX_PATH];
+    return GetModuleHandleW(wide.c_str()) ||
+           SearchPathW(widen(pluginFolder).c_str(), wide.c_str(), nullptr, MAX_PATH, found, nullptr) ||
+           SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, found, nullptr);
+}
+
+bool sameName(const std::string &a, const char *b)
+{
+    return lstrcmpiW(widen(a).c_str(), widen(b).c_str()) == 0;
+}
+
+std::string missingDependency(const std::string &dllPath, const PeFacts &facts)
+{
+    const std::string pluginFolder = folderOf(dllPath);
+    for (const std::string &name : facts.imports)
+    {
+        if (findable(name, pluginFolder))
+            continue;
+        std::string text = "it needs " + name + ", which is neither beside the plug-in (" + pluginFolder +
+                           ") nor beside the host (" + programFolder() + ") nor in a folder on PATH";
+        if (sameName(name, kDsplib))
+            text += "; dsplib.dll comes with Buzz: copy it from Buzz's folder beside quarnel-host.exe, or add "
+                    "Buzz's folder to PATH";
+        return text;
+    }
+    return "a DLL it needs, or one that DLL needs in turn, is missing";
+}
+
+std::string notA32BitDll(const PeFacts &facts, bool read)
+{
+    std::string text = "it is not a 32-bit Windows DLL";
+    if (read && !facts.isModule)
+        text += ": it is no Windows module at all";
+    else if (read && facts.machine != kPeMachineI386)
+        text += std::string(": it is built for ") + machineName(facts.machine) +
+                ", and quarnel-host is a 32-bit host that loads 32-bit plug-ins only";
+    return text;
+}
+} // namespace
+
+std::string explainLoadFailure(const std::string &dllPath, unsigned long errorCode)
+{
+    std::string text = "cannot load " + dllPath + " (error " + std::to_string(errorCode) + ")";
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    PeFacts facts;
+    const bool read = readFileBytes(dllPath, kMaxModuleBytes, bytes, ignored) &&
+                      parsePeFacts(bytes.data(), bytes.size(), facts);
+    // Windows says 126 for a missing plug-in as well as for a missing dependency.
+    if (GetFileAttributesW(widen(dllPath).c_str()) == INVALID_FILE_ATTRIBUTES)
+        return text + ": there is no such file";
+    switch (errorCode)
+    {
+    case ERROR_MOD_NOT_FOUND:
+        return text + ": " + (read ? missingDependency(dllPath, facts) : "a DLL it needs is missing");
+    case ERROR_BAD_EXE_FORMAT:
+        return text + ": " + notA32BitDll(facts, read || !bytes.empty());
+    }
+    return text;
+}
