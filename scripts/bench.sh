@@ -19,6 +19,9 @@ make_bench_buzz() {
 
 "$ROOT/scripts/install-deps.sh"
 configure_and_build >/dev/null
+# The bench's settings point at its own machines: they go into the test suite's prefix, not the
+# user's, whose settings name the demo's.
+use_test_prefix
 ensure_wine_prefix
 # The editor row needs a display; without one a virtual display is started.
 [ -n "${DISPLAY:-}" ] || start_display || echo "(using the wineserver already running)"
