@@ -33,6 +33,7 @@ struct PendingRestore
     const uint8_t *pTracks;
     const uint8_t *pAttributes;
     const uint8_t *pMapping;
+    int32_t nVoices;  // 0: the chunk keeps no voices setting
 };
 
 // Bytes a parameter's value takes in its machine's block; 0 for none.
@@ -98,6 +99,11 @@ public:
     bool getAttributeRange(int index, int &minValue, int &maxValue) const;
     int getAttributeDefault(int index) const;
     void executeCommand(int index);
+    // Voices: the tracks a generator's notes are spread over, 1 to getMaxVoices(); saved with
+    // the project. Machines that cannot play notes on their tracks keep 1.
+    int getVoices() const { return m_nVoices; }
+    int getMaxVoices() const;
+    bool setVoices(int voices);
     bool isLoaded() const { return m_bLoaded; }
     // How long the last release waited for the audio thread to leave the machine.
     uint32_t getLastLeaveWaitMicroseconds() const { return m_nLastLeaveWaitUs; }
@@ -268,6 +274,8 @@ protected:
     bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
     bool buildMachinePath(const char *name, char *path) const;
     void reportFailedReload(const char *name);
+    int clampVoices(int voices) const;
+    int trackCount() const;
 
     std::atomic<bool> m_bLoaded;
     std::atomic<bool> m_bDisabled;
@@ -317,6 +325,7 @@ protected:
     // The machine generation the clock counts for; none at first.
     uint32_t m_nClockGeneration = 0xFFFFFFFFu;
     CParameterValues m_Values;
+    int m_nVoices = 1;
     std::atomic<uint32_t> m_nSeenProcessCalls{0};
     std::atomic<DWORD> m_nSeenProcessAt{0};
     std::atomic<DWORD> m_nAudioThread{0};

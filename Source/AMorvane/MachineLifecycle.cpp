@@ -119,9 +119,11 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     else
         restoreStateData();
     captureParameterValues();
+    // A restored project brings its voices; a machine chosen anew keeps the user's, where it can.
+    m_nVoices = clampVoices(useDefaults ? m_nVoices : m_PendingRestore.nVoices);
     m_pInterface->Init(nullptr);
     attributesChanged();
-    m_pInterface->SetNumTracks(m_pInfo->minTracks);
+    m_pInterface->SetNumTracks(trackCount());
 
     cEffect.numParams = getNumMachineParameters();
     ioChanged();

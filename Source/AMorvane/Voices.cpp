@@ -1,0 +1,51 @@
+// A generator with several tracks plays a chord: each note goes to a track of its own. The
+// setting says how many tracks notes are spread over.
+#include "AMorvane.h"
+#include "Deliverable.h"
+
+namespace
+{
+constexpr int kMostVoices = 16;
+} // namespace
+
+// Only the instrument plays notes, and only on a note parameter of the tracks.
+int AMorvane::getMaxVoices() const
+{
+    if (!deliverable::kIsInstrument || !m_pInfo || m_pInfo->maxTracks < 2)
+        return 1;
+    bool trackNote = false;
+    for (int i = m_pInfo->numGlobalParameters; i < getNumMachineParameters() && !trackNote; ++i)
+        trackNote = parameterAt(i) && parameterAt(i)->Type == pt_note;
+    if (!trackNote)
+        return 1;
+    return m_pInfo->maxTracks < kMostVoices ? m_pInfo->maxTracks : kMostVoices;
+}
+
+int AMorvane::clampVoices(int voices) const
+{
+    int most = getMaxVoices();
+    return voices < 1 ? 1 : voices > most ? most : voices;
+}
+
+int AMorvane::trackCount() const
+{
+    int least = m_pInfo ? m_pInfo->minTracks : 0;
+    return m_nVoices > least ? m_nVoices : least;
+}
+
+// User-interface thread. The machine changes its number of tracks under the machine lock, as
+// Buzz changes it between ticks.
+bool AMorvane::setVoices(int voices)
+{
+    if (!isRunning())
+        return false;
+    int wanted = clampVoices(voices);
+    if (wanted == m_nVoices)
+        return wanted == voices;
+    CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+    if (!hold.held())
+        return false;
+    m_nVoices = wanted;
+    m_pInterface->SetNumTracks(trackCount());
+    return wanted == voices;
+}
