@@ -11,6 +11,7 @@
 #include "CParameterValues.h"
 #include "CPendingValues.h"
 #include "CTickClock.h"
+#include "CVoiceTable.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
 
@@ -238,7 +239,19 @@ protected:
     bool isAudioThread() const { return m_nAudioThread.load(std::memory_order_relaxed) == currentThreadId(); }
     bool isHostProcessing();
     void deliverValue(int index, int value, bool tick);
-    void storeParameterValue(int index, int value);
+    // `key` is a parameter's index, whose track value goes to every track the voices use, or a
+    // value for one track of those (keyForTrack).
+    void storeParameterValue(int key, int value);
+
+    // The slots of the machine's blocks: the globals, then every track in use, parameter by
+    // parameter (ParameterSlots.cpp). A track's first slot numbers as its exposed parameter.
+    int slotCount() const;
+    int writeKeyCount() const;
+    int keyForTrack(int index, int track) const;
+    uint8_t *slotLocation(int slot, const CMachineParameter *&parameter) const;
+    void writeSlotValue(int slot, int value);
+    // Tracks 1 and on take the first track's values, but no note.
+    void copyFirstTrackToOthers();
     bool lockUnlessAudioThread();
     void tickIfHostIdle();
     // The lock holder: writes what was handed over, then ticks once if anything asked for it.
@@ -253,6 +266,8 @@ protected:
     void captureParameterValues();
     template <class Visit>
     void forEachHeldSlot(Visit visit);
+    CVoiceTable m_VoiceTable;
+    int m_nTrackBytes = 0;
     void resetHandOver(int parameterCount);
 
     const CMachineParameter *parameterAt(int index) const;
@@ -275,6 +290,7 @@ protected:
     bool buildMachinePath(const char *name, char *path) const;
     void reportFailedReload(const char *name);
     int clampVoices(int voices) const;
+    int voiceKey(int index, int note, bool off);
     int trackCount() const;
 
     std::atomic<bool> m_bLoaded;

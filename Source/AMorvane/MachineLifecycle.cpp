@@ -84,8 +84,11 @@ bool AMorvane::bindNewMachine()
     // holds until the next load: the load itself never clears the flag again.
     m_bDisabled = false;
     m_Callbacks.bindMachine(this, m_pInterface);
-    resetHandOver(getNumMachineParameters());
-    m_Values.Reset(getNumMachineParameters());
+    m_nTrackBytes = 0;
+    for (int i = m_pInfo->numGlobalParameters; i < getNumMachineParameters(); ++i)
+        m_nTrackBytes += valueSizeOf(parameterAt(i));
+    resetHandOver(writeKeyCount());
+    m_Values.Reset(slotCount());
     m_bInvalidAudio = m_bInvalidAudioReported = false;
     m_bInvalidAudioToReport.store(false);
     return true;
@@ -114,13 +117,17 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
         return failLoad();
 
     updateTiming();
+    // A restored project brings its voices; a machine chosen anew keeps the user's, where it
+    // can. Before any value is written: values go to every track the voices use.
+    m_nVoices = clampVoices(useDefaults ? m_nVoices : m_PendingRestore.nVoices);
+    m_VoiceTable.Reset(m_nVoices);
     if (useDefaults)
         resetToDefaults();
     else
         restoreStateData();
     captureParameterValues();
-    // A restored project brings its voices; a machine chosen anew keeps the user's, where it can.
-    m_nVoices = clampVoices(useDefaults ? m_nVoices : m_PendingRestore.nVoices);
+    if (m_nVoices > 1)
+        copyFirstTrackToOthers();
     m_pInterface->Init(nullptr);
     attributesChanged();
     m_pInterface->SetNumTracks(trackCount());

@@ -137,12 +137,15 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
         return;
     bool off = kind == kNoteOffKind || data2 == 0;
     int value = off ? kNoteOff : noteValueFromMidi(data1);
+    int key = voiceKey(index, data1, off);
+    if (key < 0)
+        return;
     bool locked = m_MachineLock.isHeldHere();
     // Written directly, not through the bridge: a note never makes the effect tick twice.
     if (locked)
-        storeParameterValue(index, value);
+        storeParameterValue(key, value);
     else
-        deliverValue(index, value, true);
+        deliverValue(key, value, true);
     if (!off)
         refreshParameterRow(index);
     if (!locked)

@@ -98,25 +98,6 @@ bool AMorvane::writeParameterValue(int index, int value, bool notify)
     return true;
 }
 
-// Only where no call can be inside the machine: see deliverValue.
-void AMorvane::storeParameterValue(int index, int value)
-{
-    uint8_t *location = parameterLocation(index);
-    if (!location)
-        return;
-    const CMachineParameter *parameter = parameterAt(index);
-    writeSlot(location, parameter, value);
-    if (m_Values.Holds(index))
-        m_Values.Store(index, value & (valueSizeOf(parameter) == 2 ? 0xFFFF : 0xFF));
-}
-
-void AMorvane::writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const
-{
-    location[0] = (uint8_t)value;
-    if (valueSizeOf(parameter) == 2)
-        location[1] = (uint8_t)(value >> 8);
-}
-
 // A switch is normalised over 0 to 1 whatever range it declares.
 bool AMorvane::getParameterRange(int index, int &minValue, int &maxValue) const
 {

@@ -9,23 +9,29 @@ namespace
 constexpr VstInt32 kPlayingPosition = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
 } // namespace
 
-// Every slot the plug-in keeps a value for, in block order, with its parameter.
+// Every slot of the tracks in use that the plug-in keeps a value for, in block order (the
+// tracks lie one after the other), with its parameter. The first track counts as in use even
+// for a machine that starts with none: the host writes its values.
 template <class Visit>
 void AMorvane::forEachHeldSlot(Visit visit)
 {
     if (!m_pInterface || !m_pInfo || !m_pInfo->Parameters)
         return;
+    int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
+    int tracks = trackCount() > 1 ? trackCount() : 1;
+    int slots = globals + tracks * perTrack;
+    slots = slots < m_Values.Count() ? slots : m_Values.Count();
     uint8_t *at = static_cast<uint8_t *>(m_pInterface->GlobalVals);
-    for (int i = 0; i < m_Values.Count(); ++i)
+    for (int slot = 0; slot < slots; ++slot)
     {
-        if (i == m_pInfo->numGlobalParameters)
+        if (slot == globals)
             at = static_cast<uint8_t *>(m_pInterface->TrackVals);
-        const CMachineParameter *parameter = m_pInfo->Parameters[i];
+        const CMachineParameter *parameter = m_pInfo->Parameters[slot < globals ? slot : globals + (slot - globals) % perTrack];
         int size = valueSizeOf(parameter);
         if (!at)
             continue;
         if (size > 0)
-            visit(i, at, parameter);
+            visit(slot, at, parameter);
         at += size;
     }
 }

@@ -27,10 +27,22 @@ int AMorvane::clampVoices(int voices) const
     return voices < 1 ? 1 : voices > most ? most : voices;
 }
 
+// One voice leaves the machine with the tracks it starts with, as it always had.
 int AMorvane::trackCount() const
 {
     int least = m_pInfo ? m_pInfo->minTracks : 0;
-    return m_nVoices > least ? m_nVoices : least;
+    return m_nVoices > 1 && m_nVoices > least ? m_nVoices : least;
+}
+
+// With one voice every note goes to the first track, and every note-off too, as it always did;
+// with more, each note to a track of its own, and its note-off after it. -1: a note-off whose
+// track another note took over.
+int AMorvane::voiceKey(int index, int note, bool off)
+{
+    if (m_nVoices < 2 || index < m_pInfo->numGlobalParameters)
+        return index;
+    int track = off ? m_VoiceTable.NoteOff(note) : m_VoiceTable.NoteOn(note);
+    return track < 0 ? -1 : keyForTrack(index, track);
 }
 
 // User-interface thread. The machine changes its number of tracks under the machine lock, as
@@ -47,5 +59,7 @@ bool AMorvane::setVoices(int voices)
         return false;
     m_nVoices = wanted;
     m_pInterface->SetNumTracks(trackCount());
+    m_VoiceTable.Reset(m_nVoices);
+    copyFirstTrackToOthers();
     return wanted == voices;
 }

@@ -108,6 +108,8 @@ const Fixture kFixtures[] = {
     {"TriggerOnlyEff.dll", Eff, "pass", ""},
     {"TickLengthGen.dll", Gen, "pass", ""},
     {"TickLengthEff.dll", Eff, "pass", ""},
+    {"PolyTracksGen.dll", Gen, "pass", ""},
+    {"PolyTracksEff.dll", Eff, "pass", ""},
     {"OverlapGen.dll", Gen, "pass", ""},
     {"OverlapEff.dll", Eff, "pass", ""},
     {"AsksMdkInInitGen.dll", Gen, "pass", ""},

@@ -1,0 +1,96 @@
+// Where each value lives in the machine's blocks. The host sees the global parameters and the
+// first track's; with several voices the machine has more tracks, which take what the host
+// writes to the first and notes of their own.
+#include "AMorvane.h"
+
+int AMorvane::slotCount() const
+{
+    if (!m_pInfo)
+        return 0;
+    int tracks = m_pInfo->minTracks > getMaxVoices() ? m_pInfo->minTracks : getMaxVoices();
+    return m_pInfo->numGlobalParameters + (tracks > 0 ? tracks : 1) * m_pInfo->numTrackParameters;
+}
+
+int AMorvane::writeKeyCount() const
+{
+    if (!m_pInfo)
+        return 0;
+    int voices = getMaxVoices();
+    return getNumMachineParameters() + (voices > 1 ? voices * m_pInfo->numTrackParameters : 0);
+}
+
+int AMorvane::keyForTrack(int index, int track) const
+{
+    return getNumMachineParameters() + track * m_pInfo->numTrackParameters + (index - m_pInfo->numGlobalParameters);
+}
+
+uint8_t *AMorvane::slotLocation(int slot, const CMachineParameter *&parameter) const
+{
+    parameter = nullptr;
+    if (!m_pInfo || slot < 0)
+        return nullptr;
+    int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
+    if (slot < globals)
+    {
+        parameter = parameterAt(slot);
+        return parameterLocation(slot);
+    }
+    if (perTrack < 1)
+        return nullptr;
+    int track = (slot - globals) / perTrack;
+    int index = globals + (slot - globals) % perTrack;
+    parameter = parameterAt(index);
+    uint8_t *first = parameterLocation(index);
+    return first ? first + track * m_nTrackBytes : nullptr;
+}
+
+void AMorvane::writeSlotValue(int slot, int value)
+{
+    const CMachineParameter *parameter;
+    uint8_t *location = slotLocation(slot, parameter);
+    if (!location)
+        return;
+    writeSlot(location, parameter, value);
+    if (m_Values.Holds(slot))
+        m_Values.Store(slot, value & (valueSizeOf(parameter) == 2 ? 0xFFFF : 0xFF));
+}
+
+// Only where no call can be inside the machine: see deliverValue.
+void AMorvane::storeParameterValue(int key, int value)
+{
+    if (!m_pInfo)
+        return;
+    int exposed = getNumMachineParameters(), globals = m_pInfo->numGlobalParameters;
+    int perTrack = m_pInfo->numTrackParameters;
+    if (key >= exposed)
+    {
+        writeSlotValue(globals + (key - exposed), value);
+        return;
+    }
+    writeSlotValue(key, value);
+    if (key < globals || m_nVoices < 2)
+        return;
+    for (int track = 1; track < trackCount(); ++track)
+        writeSlotValue(key + track * perTrack, value);
+}
+
+void AMorvane::writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const
+{
+    location[0] = (uint8_t)value;
+    if (valueSizeOf(parameter) == 2)
+        location[1] = (uint8_t)(value >> 8);
+}
+
+void AMorvane::copyFirstTrackToOthers()
+{
+    int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
+    for (int track = 1; track < trackCount(); ++track)
+        for (int i = 0; i < perTrack; ++i)
+        {
+            const CMachineParameter *parameter = parameterAt(globals + i);
+            if (!parameter)
+                continue;
+            int value = parameter->Type == pt_note ? parameter->NoValue : readParameterValue(globals + i);
+            writeSlotValue(globals + track * perTrack + i, value);
+        }
+}
