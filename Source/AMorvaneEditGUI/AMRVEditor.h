@@ -16,6 +16,7 @@ class CModalDialog;
 class CMachineDatabase;
 class CParameterRow;
 class CWindow;
+class CPopupMenu;
 class CWindowLife;
 
 class AMRVEditor : public AEffGUIEditor
@@ -34,8 +35,12 @@ public:
         kAttributesId = 103,
         kCommandsId = 104,
         kResetId = 105,
+        kVoicesId = 106,
         kFirstMachineCommandId = 400,
         kLastMachineCommandId = 499,
+        // The voices menu's items: 1 voice and on.
+        kFirstVoicesCommandId = 600,
+        kLastVoicesCommandId = 615,
     };
 
     // The thread that creates the plug-in. The first editor of the process sets up the Buzz
@@ -119,6 +124,10 @@ protected:
     void OnLoad();
     bool ShowCommandsMenu();
     void OnReset();
+    bool ShowVoicesMenu();
+    bool TrackMenuBelow(const CPopupMenu &menu, CWindow *pButton);
+    void OnVoices(int nVoices);
+    void UpdateVoicesButton();
 
     // The dialogs (user-interface thread). RunDialog gives the dialog's result.
     bool RunDialog(CModalDialog &dialog, int nTemplateId, INT_PTR &nResult);
@@ -153,6 +162,7 @@ protected:
     CWindow *m_pAttributesButton;
     CWindow *m_pCommandsButton;
     CWindow *m_pResetButton;
+    CWindow *m_pVoicesButton = nullptr;
     CWindow *m_pGlobalMiniLabel;
     CWindow *m_pTrackMiniLabel;
     CFont *m_pFont;

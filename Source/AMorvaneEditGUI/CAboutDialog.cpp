@@ -114,6 +114,8 @@ void CAboutDialog::AddMachineRows(const CMachineInfo *pInfo)
     AddRow("Type", typeName(pInfo->Type));
     AddFlagsRow(pInfo->Flags);
     AddRow("Using MDK?", MdkText());
+    std::snprintf(text, sizeof(text), "%d of %d", m_pEffect->getVoices(), m_pEffect->getMaxVoices());
+    AddRow("Voices", text);
 }
 
 void CAboutDialog::AddFlagsRow(int nFlags)

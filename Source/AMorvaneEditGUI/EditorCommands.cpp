@@ -9,6 +9,8 @@
 #include "CWindowLife.h"
 #include "CommandLines.h"
 
+#include <cstdio>
+
 LRESULT CALLBACK AMRVEditor::EditorWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Messages sent while the window is being made arrive before the editor is attached.
@@ -61,12 +63,17 @@ void AMRVEditor::OnCommand(int nId)
     case kAttributesId:
         stillOpen = OnAttributes();
         break;
+    case kVoicesId:
+        stillOpen = ShowVoicesMenu();
+        break;
     default:
         // The list's notifications.
         break;
     }
     if (stillOpen && nId >= kFirstMachineCommandId && nId <= kLastMachineCommandId && m_pEffect)
         m_pEffect->executeCommand(nId - kFirstMachineCommandId);
+    if (stillOpen && nId >= kFirstVoicesCommandId && nId <= kLastVoicesCommandId)
+        OnVoices(nId - kFirstVoicesCommandId + 1);
 }
 
 void AMRVEditor::OnLoad()
@@ -109,8 +116,14 @@ bool AMRVEditor::ShowCommandsMenu()
         bool submenu = line[0] == '/';
         menu.AppendItem(submenu ? MF_GRAYED : 0, id, submenu ? line + 1 : line);
     }
+    return TrackMenuBelow(menu, m_pCommandsButton);
+}
+
+// The menu under its button; false when the window was closed while it ran.
+bool AMRVEditor::TrackMenuBelow(const CPopupMenu &menu, CWindow *pButton)
+{
     RECT button = {};
-    GetWindowRect(m_pCommandsButton->GetHandle(), &button);
+    GetWindowRect(pButton->GetHandle(), &button);
     CLifeHold life(m_pWindowLife);
     m_bMenuRunning = true;
     menu.Track(button.left, button.bottom, m_pMainWnd->GetHandle());
@@ -119,6 +132,28 @@ bool AMRVEditor::ShowCommandsMenu()
     m_bMenuRunning = false;
     ResumeRequests();
     return true;
+}
+
+// 1 to the most the machine can play, the present number checked.
+bool AMRVEditor::ShowVoicesMenu()
+{
+    CPopupMenu menu;
+    if (!m_pEffect || !menu.IsValid())
+        return true;
+    for (int voices = 1; voices <= m_pEffect->getMaxVoices(); ++voices)
+    {
+        char text[8];
+        std::snprintf(text, sizeof(text), "%d", voices);
+        menu.AppendItem(voices == m_pEffect->getVoices() ? MF_CHECKED : 0, kFirstVoicesCommandId + voices - 1, text);
+    }
+    return TrackMenuBelow(menu, m_pVoicesButton);
+}
+
+void AMRVEditor::OnVoices(int nVoices)
+{
+    if (m_pEffect)
+        m_pEffect->setVoices(nVoices);
+    UpdateVoicesButton();
 }
 
 // The rows follow through the adapter's refresh calls.

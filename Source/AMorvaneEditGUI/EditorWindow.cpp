@@ -9,6 +9,7 @@
 #include "CWindowLife.h"
 #include "WindowClass.h"
 
+#include <cstdio>
 #include <new>
 
 namespace
@@ -41,6 +42,7 @@ const ControlSpec kCommandBar[] = {
     {"BUTTON", "Attributes", kButtonStyle, {0, 20, 80, 40}, AMRVEditor::kAttributesId},
     {"BUTTON", "Commands", kButtonStyle, {80, 20, 160, 40}, AMRVEditor::kCommandsId},
     {"BUTTON", "Reset Parameters", kButtonStyle, {160, 20, 288, 40}, AMRVEditor::kResetId},
+    {"BUTTON", "Voices: 1", kButtonStyle, {288, 20, 368, 40}, AMRVEditor::kVoicesId},
 };
 
 // An unscanned catalogue counts -1 entries: it has none.
@@ -110,8 +112,9 @@ bool AMRVEditor::CreateCommandBar()
     m_pAttributesButton = new (std::nothrow) CWindow();
     m_pCommandsButton = new (std::nothrow) CWindow();
     m_pResetButton = new (std::nothrow) CWindow();
-    CWindow *controls[] = {m_pLoadButton, m_pDllList, m_pAboutButton,
-                           m_pAttributesButton, m_pCommandsButton, m_pResetButton};
+    m_pVoicesButton = new (std::nothrow) CWindow();
+    CWindow *controls[] = {m_pLoadButton,       m_pDllList,        m_pAboutButton, m_pAttributesButton,
+                           m_pCommandsButton, m_pResetButton, m_pVoicesButton};
     int index = 0;
     for (const ControlSpec &control : kCommandBar)
     {
@@ -142,6 +145,7 @@ void AMRVEditor::SetNoMachineState()
     m_pAttributesButton->Enable(false);
     m_pCommandsButton->Enable(false);
     m_pResetButton->Enable(false);
+    UpdateVoicesButton();
     ResetScroll();
     ShowNotice(kChooseMachineNotice);
 }
@@ -168,6 +172,18 @@ void AMRVEditor::UpdateCommandBar()
     m_pAttributesButton->Enable(info && info->numAttributes > 0);
     m_pCommandsButton->Enable(info && info->Commands && info->Commands[0] != 0);
     m_pResetButton->Enable(true);
+    UpdateVoicesButton();
+}
+
+// Machines that cannot play notes on several tracks leave the button disabled.
+void AMRVEditor::UpdateVoicesButton()
+{
+    if (!m_pVoicesButton || !m_pEffect)
+        return;
+    char text[32];
+    std::snprintf(text, sizeof(text), "Voices: %d", m_pEffect->getVoices());
+    m_pVoicesButton->SetText(text);
+    m_pVoicesButton->Enable(m_pEffect->isLoaded() && m_pEffect->getMaxVoices() > 1);
 }
 
 void AMRVEditor::SelectLoadedMachine()
@@ -208,7 +224,7 @@ void AMRVEditor::DeleteWindows()
     delete m_pFont;
     m_pFont = nullptr;
     CWindow **controls[] = {&m_pLoadButton, &m_pAboutButton, &m_pAttributesButton,
-                            &m_pCommandsButton, &m_pResetButton};
+                            &m_pCommandsButton, &m_pResetButton, &m_pVoicesButton};
     for (CWindow **control : controls)
     {
         delete *control;

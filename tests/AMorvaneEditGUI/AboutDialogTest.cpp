@@ -146,7 +146,9 @@ TEST_F(AboutDialogTest, NamesTheMachineItsTypeFlagsAndMdkUse)
         Seen seen = readAbout();
         Rows expected = adapterRows("120", "4 (assuming Ticks Per Beat)");
         Rows identity = {{"Plug", "Quarnel Probe (Probe)"}, {"Author", "Quarnel tests"}, {"Version", "15"},
-                         {"Type", machine.type},           {"Flags", machine.flags},      {"Using MDK?", machine.mdk}};
+                         {"Type", machine.type},           {"Flags", machine.flags},      {"Using MDK?", machine.mdk},
+                         // The probes have two tracks with a note each; effects play no notes.
+                         {"Voices", deliverable::kIsInstrument ? "1 of 2" : "1 of 1"}};
         expected.insert(expected.end(), identity.begin(), identity.end());
         EXPECT_EQ(seen.rows, expected);
         EXPECT_EQ(seen.flagsEnabled, machine.flagsEnabled);

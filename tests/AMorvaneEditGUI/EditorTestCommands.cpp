@@ -70,11 +70,12 @@ private:
     std::thread m_thread;
 };
 
-// Opens the menu with the Commands button's command; returns when the menu has closed.
-std::vector<SeenItem> showMenu(EditorInstance &instance, int choose, bool &found)
+// Opens the menu with a button's command (Commands unless said); returns when the menu has
+// closed.
+std::vector<SeenItem> showMenu(EditorInstance &instance, int choose, bool &found, int button = AMRVEditor::kCommandsId)
 {
     MenuDriver driver(choose);
-    SendMessageA(instance.mainWindow(), WM_COMMAND, AMRVEditor::kCommandsId, 0);
+    SendMessageA(instance.mainWindow(), WM_COMMAND, static_cast<WPARAM>(button), 0);
     pumpMessages();
     found = driver.found;
     return driver.items;
@@ -193,6 +194,43 @@ TEST_F(EditorTest, MachineCommandIdsRunTheirCommandOnly)
         SendMessageA(instance.mainWindow(), WM_COMMAND, static_cast<WPARAM>(c.id), 0);
         EXPECT_EQ(last(), c.expected);
     }
+    instance.close();
+}
+
+// The Voices button offers 1 to the most the machine plays, the present number checked; a
+// choice goes to the adapter and shows on the button. A machine with one track, or the effect,
+// leaves the button disabled.
+TEST_F(EditorTest, TheVoicesMenuSetsTheVoices)
+{
+    std::string poly = kInstrument ? "PolyTracksGen.dll" : "PolyTracksEff.dll";
+    ASSERT_TRUE(makeCatalogue({{poly, "poly.dll"}, {probeMachine("GlobalsOnly"), "globals.dll"}}));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    HWND button = GetDlgItem(instance.mainWindow(), AMRVEditor::kVoicesId);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(IsWindowEnabled(button)) << "no machine";
+    ASSERT_TRUE(loadFromList(instance, "poly.dll"));
+    if (!kInstrument)
+    {
+        EXPECT_FALSE(IsWindowEnabled(button)) << "effects play no notes";
+        instance.close();
+        return;
+    }
+    ASSERT_TRUE(IsWindowEnabled(button));
+    bool found = false;
+    std::vector<SeenItem> items = showMenu(instance, 3, found, AMRVEditor::kVoicesId);
+    ASSERT_TRUE(found) << "no popup menu appeared";
+    ASSERT_EQ(items.size(), 16u);
+    EXPECT_EQ(items[0].text, "1");
+    EXPECT_EQ(items[15].text, "16");
+    EXPECT_EQ(items[15].id, static_cast<UINT>(AMRVEditor::kLastVoicesCommandId));
+    pumpMessages();
+    EXPECT_EQ(instance.plugin()->getVoices(), 4);
+    char text[32] = {};
+    GetWindowTextA(button, text, sizeof(text));
+    EXPECT_STREQ(text, "Voices: 4");
+    ASSERT_TRUE(loadFromList(instance, "globals.dll"));
+    EXPECT_FALSE(IsWindowEnabled(button)) << "a machine without a note on its tracks";
     instance.close();
 }
 

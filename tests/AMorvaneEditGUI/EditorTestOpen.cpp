@@ -21,6 +21,7 @@ const ControlCase kCommandBar[] = {
     {AMRVEditor::kAttributesId, "Button", "Attributes", {0, 20, 80, 40}, kButton},
     {AMRVEditor::kCommandsId, "Button", "Commands", {80, 20, 160, 40}, kButton},
     {AMRVEditor::kResetId, "Button", "Reset Parameters", {160, 20, 288, 40}, kButton},
+    {AMRVEditor::kVoicesId, "Button", "Voices: 1", {288, 20, 368, 40}, kButton},
 };
 
 bool sameRect(const RECT &a, const RECT &b)
