@@ -3,6 +3,7 @@
 #include "ProbeMachines.h"
 #include "TimedEvents.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -186,4 +187,27 @@ TEST_F(Voices, OneVoicePlaysEveryNoteOnTheFirstTrack)
     play({{0, 0x80, 60, 0}}, 64);
     machineNotes(notes);
     EXPECT_EQ(notes[0], 0) << "the first note's note-off stops the second, as before";
+}
+
+// The clock's ticks show every track no-value where nothing was written since: a chord is not
+// played again at the next tick.
+TEST_F(Voices, ARegularTickShowsNoNoteOnAnyTrack)
+{
+    if (!kInstrument)
+        GTEST_SKIP() << "the instrument plays notes";
+    ASSERT_TRUE(load(Shape::Mono));  // a probe of two tracks, which logs the tracks at each Tick
+    ASSERT_TRUE(instance.plugin->setVoices(2));
+    instance.host.settings().provideTimeInfo = false;
+    play({}, 64);
+    log.clear();
+    play(noteOns({60, 64}), 6000);
+    std::vector<std::array<uint8_t, 4>> ticks;
+    for (const probe::Event &event : log.events())
+        if (event.method == probe::EvTick)
+            ticks.push_back({event.tracks[0], event.tracks[1], event.tracks[2], event.tracks[3]});
+    ASSERT_GE(ticks.size(), 3u) << "two notes and a regular tick";
+    EXPECT_EQ(ticks[1][0], noteByte(60));
+    EXPECT_EQ(ticks[1][2], noteByte(64)) << "the second note on the second track";
+    EXPECT_EQ(ticks.back()[0], NOTE_NO);
+    EXPECT_EQ(ticks.back()[2], NOTE_NO);
 }
