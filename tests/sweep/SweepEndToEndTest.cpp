@@ -41,6 +41,7 @@ const Fixture kFixtures[] = {
     {"BenchGenMap.dll", Gen, "pass", ""},
     {"BenchGenMono.dll", Gen, "pass", ""},
     {"BenchGenNote.dll", Gen, "pass", ""},
+    {"BenchGenPoly.dll", Gen, "pass", ""},
     {"BenchGenStereo.dll", Gen, "pass", ""},
     {"BenchEffMdk.dll", Eff, "pass", ""},
     {"BenchEffMono.dll", Eff, "pass", ""},
