@@ -19,7 +19,7 @@ void appendWord(std::vector<unsigned char> &bytes, int32_t word)
 }
 } // namespace
 
-std::vector<unsigned char> machineChunk(const char *machineDll, int mapped)
+std::vector<unsigned char> machineChunk(const char *machineDll, int mapped, int voices)
 {
     std::vector<unsigned char> chunk;
     int32_t nameLength = (int32_t)std::strlen(machineDll) + 1;
@@ -32,6 +32,13 @@ std::vector<unsigned char> machineChunk(const char *machineDll, int mapped)
         appendWord(chunk, i < mapped ? 0 : -1);
         appendWord(chunk, i < mapped ? kQuietNote : -1);
         appendWord(chunk, 0);
+    }
+    if (voices > 1)
+    {
+        // Tag, version, the size of what follows, the voices, no data of the machine's own.
+        const int32_t trailing[] = {0x54414451, 1, 8, voices, 0};
+        for (int32_t word : trailing)
+            appendWord(chunk, word);
     }
     return chunk;
 }
@@ -48,7 +55,7 @@ std::string programFolder()
 
 CBenchHost::CBenchHost() : m_nHostCalls(0) {}
 
-bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockSize, int mapped)
+bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockSize, int mapped, int voices)
 {
     settings().blockSize = blockSize;
     if (!load(programFolder() + pluginDll))
@@ -57,7 +64,7 @@ bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockS
     if (!machineDll)
         return true;
     m_machineDll = machineDll;
-    std::vector<unsigned char> chunk = machineChunk(machineDll, mapped);
+    std::vector<unsigned char> chunk = machineChunk(machineDll, mapped, voices);
     dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
     // A loaded machine gives the plug-in its parameters; every bench machine has some.
     if (!machineModule() || effect()->numParams < 1)

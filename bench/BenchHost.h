@@ -14,8 +14,9 @@ public:
 
     // Loads the plug-in DLL, resumes it at 44100 Hz with this block size, and loads the machine
     // (none when null) from the deliverable's Gear folder with `mapped` mapping entries
-    // (channel 0, note 127); false when the plug-in or the machine does not load.
-    bool start(const char *pluginDll, const char *machineDll, int blockSize, int mapped = 0);
+    // (channel 0, note 127) and `voices` voices; false when the plug-in or the machine does not
+    // load.
+    bool start(const char *pluginDll, const char *machineDll, int blockSize, int mapped = 0, int voices = 1);
     // The machine DLL the plug-in loaded, once it is loaded.
     HMODULE machineModule() const;
 
@@ -30,8 +31,9 @@ private:
     long m_nHostCalls;
 };
 
-// A saved state naming the DLL, with no values and `mapped` mapping entries of 128.
-std::vector<unsigned char> machineChunk(const char *machineDll, int mapped);
+// A saved state naming the DLL, with no values and `mapped` mapping entries of 128; with more
+// than one voice, the trailing area that says how many.
+std::vector<unsigned char> machineChunk(const char *machineDll, int mapped, int voices = 1);
 
 // The folder the benchmark program sits in, with a trailing backslash.
 std::string programFolder();

@@ -22,11 +22,15 @@ struct EventTable
 {
     const char *machineDll;
     int parameters, mapped;
+    int voices = 1;
 };
 
 const EventTable kTables[] = {
     {"BenchGenMono.dll", 1, 1}, {"BenchGenMap.dll", 128, 1}, {"BenchGenMap.dll", 128, 16}, {"BenchGenMap.dll", 128, 128}};
 const int kEventsPerCall[] = {1, 64};
+// A chord of eight notes at the block's start on eight voices, and its note-offs halfway.
+const EventTable kChordTable = {"BenchGenPoly.dll", 2, 0, 8};
+constexpr int kChordNotes = 8;
 
 // One plug-in instance with its table, and a block of note-ons on the mapped channel of a note
 // no entry is mapped to (every entry is looked at), spread evenly over the block.
@@ -43,11 +47,15 @@ struct EventRow
 bool startRow(EventRow &row)
 {
     row.host.reset(new CBenchHost);
-    if (!row.host->start("OrvaleVst.dll", row.table->machineDll, kBlockSize, row.table->mapped))
+    if (!row.host->start("OrvaleVst.dll", row.table->machineDll, kBlockSize, row.table->mapped, row.table->voices))
         return false;
     row.buffers.reset(new CHostBuffers(kBlockSize));
     std::vector<HostEvent> events;
-    for (int i = 0; i < row.eventsPerCall; ++i)
+    for (int i = 0; row.table->voices > 1 && i < kChordNotes; ++i)
+        events.push_back(noteOn(0, 0, 60 + i, 100));
+    for (int i = 0; row.table->voices > 1 && i < kChordNotes; ++i)
+        events.push_back(noteOff(kBlockSize / 2, 0, 60 + i));
+    for (int i = 0; row.table->voices == 1 && i < row.eventsPerCall; ++i)
         events.push_back(noteOn(i * kBlockSize / row.eventsPerCall, 0, 60, 100));
     row.block.assign(events.data(), events.size(), 0);
     return true;
@@ -85,6 +93,9 @@ void printEventRows(FILE *out)
             rows.back().table = &table;
             rows.back().eventsPerCall = eventsPerCall;
         }
+    rows.emplace_back();
+    rows.back().table = &kChordTable;
+    rows.back().eventsPerCall = 2 * kChordNotes;
     for (EventRow &row : rows)
         if (!startRow(row))
         {
@@ -97,6 +108,13 @@ void printEventRows(FILE *out)
     for (const EventRow &row : rows)
     {
         char operation[128];
+        if (row.table->voices > 1)
+        {
+            std::snprintf(operation, sizeof(operation), "an event, a chord of %d notes on %d voices and its note-offs",
+                          kChordNotes, row.table->voices);
+            printCostRow(out, operation, medianOf(row.costs), "ns per event");
+            continue;
+        }
         std::snprintf(operation, sizeof(operation), "an event, %d mapped of %d, %d event%s per block",
                       row.table->mapped, row.table->parameters, row.eventsPerCall, row.eventsPerCall == 1 ? "" : "s");
         printCostRow(out, operation, medianOf(row.costs), "ns per event");

@@ -19,6 +19,7 @@ struct SteadyCase
     const char *pluginDll;
     const char *machineDll;
     int mapped;
+    int voices = 1;
 };
 
 struct Counts
@@ -50,7 +51,7 @@ void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
 // machine: counts of 0 in the steady state mean nothing if this one is not counted.
 Counts countReload(CBenchHost &host, const SteadyCase &c, CImportCounter &imports)
 {
-    std::vector<unsigned char> chunk = machineChunk(c.machineDll, c.mapped);
+    std::vector<unsigned char> chunk = machineChunk(c.machineDll, c.mapped, c.voices);
     imports.reset();
     host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
     return {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), 0};
@@ -58,7 +59,7 @@ Counts countReload(CBenchHost &host, const SteadyCase &c, CImportCounter &import
 
 bool countSteadyState(const SteadyCase &c, CBenchHost &host, CImportCounter &imports, Counts &counts)
 {
-    if (!host.start(c.pluginDll, c.machineDll, kBlockSize, c.mapped))
+    if (!host.start(c.pluginDll, c.machineDll, kBlockSize, c.mapped, c.voices))
         return false;
     CHostBuffers buffers(kBlockSize);
     AEffect *effect = host.effect();
@@ -97,6 +98,7 @@ bool printSteadyCounters(FILE *out)
         // The value and the note parameter both mapped on channel 0.
         {"instrument, notes played", "OrvaleVst.dll", "BenchGenNote.dll", 2},
         {"effect, notes played", "MorvaneVst.dll", "BenchEffNote.dll", 2},
+        {"instrument, notes on 8 voices", "OrvaleVst.dll", "BenchGenPoly.dll", 2, 8},
         {"instrument, no machine", "OrvaleVst.dll", nullptr, 0},
         {"effect, no machine", "MorvaneVst.dll", nullptr, 0},
     };
