@@ -88,6 +88,7 @@ bool AMorvane::bindNewMachine()
     m_Values.Reset(getNumMachineParameters());
     m_bInvalidAudio = m_bInvalidAudioReported = false;
     m_bInvalidAudioToReport.store(false);
+    m_bDataCutOffReported = false;
     return true;
 }
 
@@ -121,7 +122,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     captureParameterValues();
     // A restored project brings its voices; a machine chosen anew keeps the user's, where it can.
     m_nVoices = clampVoices(useDefaults ? m_nVoices : m_PendingRestore.nVoices);
-    m_pInterface->Init(nullptr);
+    initMachine(!useDefaults);
     attributesChanged();
     m_pInterface->SetNumTracks(trackCount());
 
