@@ -23,10 +23,17 @@ bool CAdapterDataOutput::reserve(int64_t end)
 
 void CAdapterDataOutput::Write(void *pbuf, int numbytes)
 {
-    // A size above the limit is no buffer the machine really has: copying from it could fault.
-    if (!pbuf || numbytes < 0 || numbytes > kMostBytes)
+    if (!pbuf || numbytes < 0)
     {
         ++m_nIgnored;
+        return;
+    }
+    // One write above the limit may be garbage rather than a buffer that large: copying even
+    // the first part of it could fault. It is left out, and counts as more than a chunk keeps.
+    if (numbytes > kMostBytes)
+    {
+        ++m_nIgnored;
+        m_bCutOff = true;
         return;
     }
     int32_t room = kMostBytes - m_nWritten;

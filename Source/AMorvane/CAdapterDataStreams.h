@@ -8,8 +8,9 @@
 #include <cstdint>
 
 // Appends what the machine writes behind the first `start` bytes of a block owned by the
-// caller, growing it as needed. Sizes a machine could not mean are ignored; a machine that
-// writes more than kMostBytes in all is cut off there.
+// caller, growing it as needed. A null buffer or a negative size is ignored; a machine that
+// writes more than kMostBytes in all is cut off there, and a single write larger than that is
+// left out whole.
 class CAdapterDataOutput final : public CMachineDataOutput
 {
 public:

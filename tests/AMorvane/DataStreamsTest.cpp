@@ -52,14 +52,27 @@ TEST(DataStreams, SizesNoMachineMeansAreIgnored)
     output.Write(nullptr, 4);
     output.Write(&byte, -1);
     output.Write(&byte, INT32_MIN);
-    output.Write(&byte, kMost + 1);
-    output.Write(&byte, 0x7FFFFFFF);
-    EXPECT_EQ(output.ignoredWrites(), 5);
+    EXPECT_EQ(output.ignoredWrites(), 3);
     EXPECT_EQ(output.written(), 0);
-    EXPECT_FALSE(output.wasCutOff());
+    EXPECT_FALSE(output.wasCutOff()) << "nothing the machine meant to keep was lost";
     output.Write(&byte, 0);
     output.Write(&byte, 1);
     EXPECT_EQ(output.written(), 1);
+}
+
+// Read from, the single byte would be a buffer of 2 GiB: the write is left out, not copied.
+TEST(DataStreams, AWriteLargerThanTheLimitIsLeftOutAndCountsAsCutOff)
+{
+    OwnedBlock block;
+    CAdapterDataOutput output(block.bytes, block.capacity, 0);
+    uint8_t byte = 1;
+    output.Write(&byte, kMost + 1);
+    output.Write(&byte, 0x7FFFFFFF);
+    EXPECT_EQ(output.ignoredWrites(), 2);
+    EXPECT_EQ(output.written(), 0);
+    EXPECT_TRUE(output.wasCutOff()) << "the user hears of it";
+    output.Write(&byte, 1);
+    EXPECT_EQ(output.written(), 1) << "later writes still fit";
 }
 
 TEST(DataStreams, AMachineWritingMoreThanTheLimitIsCutOffThere)

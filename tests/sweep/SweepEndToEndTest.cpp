@@ -33,6 +33,8 @@ const char kUnsupported[] = "in play: Quarnel: The Plug-in requested one or more
 const char kWaveWhileLoading[] = "in load: Quarnel: The Plug-in requested one or more Buzz resources (GetWave())";
 const char kHandlerWhileLoading[] =
     "in load: Quarnel: The Plug-in requested one or more Buzz resources (SetEventHandler())";
+// The keeper fades as it plays and saves its level: reopened, it goes on quieter than it began.
+const char kGoesOnFromItsData[] = "in reopen: plays at RMS";
 const char kPastTheTable[] = "in load: Quarnel: The machine asked for a host service this plug-in does not have "
                              "(position 114";
 
@@ -120,8 +122,8 @@ const Fixture kFixtures[] = {
     {"InvalidAudioMonoEff.dll", Eff, "pass", ""},
     {"InvalidAudioStereoEff.dll", Eff, "pass", ""},
     {"HostCheckEff.dll", Eff, "pass", ""},
-    {"OwnDataKeepsGen.dll", Gen, "pass", ""},
-    {"OwnDataKeepsEff.dll", Eff, "pass", ""},
+    {"OwnDataKeepsGen.dll", Gen, "fail", kGoesOnFromItsData},
+    {"OwnDataKeepsEff.dll", Eff, "fail", kGoesOnFromItsData},
     {"OwnDataOverReadsGen.dll", Gen, "pass", ""},
     {"OwnDataOverReadsEff.dll", Eff, "pass", ""},
     {"OwnDataHugeGen.dll", Gen, "pass", ""},
