@@ -303,8 +303,13 @@ TEST(GearSweepAsAWhole, TheReportPicturesEveryMachineThatPlayed)
     size_t pictures = 0;
     for (size_t at = s_pSweep->html.find("<svg"); at != std::string::npos; at = s_pSweep->html.find("<svg", at + 1))
         ++pictures;
-    // Every machine that passed played before and after the reopen; no other got that far.
-    EXPECT_EQ(pictures, 2 * expectedCount("pass"));
+    // Every machine that passed played before and after the reopen, and so did those that went
+    // on from their saved data; no other got that far.
+    const size_t reopenedDifferently =
+        (size_t)std::count_if(std::begin(kFixtures), std::end(kFixtures),
+                              [](const Fixture &f) { return std::string(f.detail) == kGoesOnFromItsData; });
+    EXPECT_EQ(reopenedDifferently, 2u);
+    EXPECT_EQ(pictures, 2 * (expectedCount("pass") + reopenedDifferently));
     EXPECT_NE(s_pSweep->html.find("<tr class=\"crash\">"), std::string::npos);
     EXPECT_NE(s_pSweep->html.find("<tr class=\"hang\">"), std::string::npos);
 }
