@@ -2,6 +2,7 @@
 // instance, with the voices setting; a machine that reads more gets zeros, one that writes too
 // much is cut off and the user told; a damaged area reads as none, and chunks saved before the
 // area existed restore as they always did.
+#include "BusyHost.h"
 #include "BuzzInstall.h"
 #include "BuzzPath.h"
 #include "ChunkBytes.h"
@@ -198,6 +199,33 @@ TEST_F(MachineData, AMachineWritingTooMuchIsCutOffAndToldOnceAndItsChunkStillLoa
     EXPECT_EQ(seen.version, owndata::kVersion);
     EXPECT_EQ(seen.firstBlockOk, 1) << "what was kept comes back as written";
     EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0);
+}
+
+// The host saves its project while it plays: the machine's Save never runs beside its Tick or
+// Work, and every chunk saved meanwhile holds whole data.
+TEST_F(MachineData, SavingWhileTheHostPlaysKeepsTheAudioThreadOutOfSave)
+{
+    const std::string dll = ownDll("Keeps");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    BusyHost busy(saved, 256);
+    busy.start();
+    std::vector<uint8_t> chunk;
+    for (int i = 0; i < 200; ++i)
+    {
+        chunk = saveChunk(saved);
+        if (i % 20 == 0)
+            busy.waitForBlocks(4);
+    }
+    busy.stop();
+    owndata::Record seen = recordOf(dll);
+    EXPECT_EQ(seen.saves, 200);
+    EXPECT_EQ(seen.overlaps, 0);
+    EXPECT_GT(busy.blocks(), 40);
+
+    InProcessPlugin restored;
+    restore(restored, chunk);
+    ASSERT_TRUE(restored.plugin->isRunning());
+    EXPECT_EQ(recordOf(dll).checksumOk, 1);
 }
 
 // Each damage makes the area count as absent: the machine loads and its Init gets no stream.
