@@ -18,7 +18,6 @@
 #include <atomic>
 
 class AMRVEditor;
-struct StateBlock;
 
 extern HINSTANCE g_hInstance;
 extern bool g_bOutOfMemory;
@@ -35,6 +34,9 @@ struct PendingRestore
     const uint8_t *pAttributes;
     const uint8_t *pMapping;
     int32_t nVoices;  // 0: the chunk keeps no voices setting
+    // What the machine's Save wrote, for its Init; null when the chunk keeps none.
+    const uint8_t *pMachineData;
+    int32_t nMachineDataSize;
 };
 
 // Bytes a parameter's value takes in its machine's block; 0 for none.
@@ -109,6 +111,8 @@ public:
     // How long the last release waited for the audio thread to leave the machine.
     uint32_t getLastLeaveWaitMicroseconds() const { return m_nLastLeaveWaitUs; }
     const char *getDllName() const { return m_szDllName; }
+    // Bytes the machine's Init asked for past what its restored data held (it got zeros).
+    int64_t getRestoredDataOverRead() const { return m_nRestoredDataOverRead; }
     const CMachineInfo *getMachineInfo() const { return m_pInfo; }
 
     // Timing; the thread that loads or processes.
@@ -287,6 +291,11 @@ protected:
     void restoreStateData();
     uint8_t *writeParameterValues(uint8_t *at) const;
     bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
+    // The machine's own data (MachineData.cpp): appended behind `start` bytes of m_pBlock, found
+    // behind the mapping area at `offset`, and handed to the machine's Init.
+    int32_t appendMachineData(int32_t start);
+    void takeMachineData(const uint8_t *chunk, int32_t byteSize, int64_t offset);
+    void initMachine(bool restoring);
     bool buildMachinePath(const char *name, char *path) const;
     void reportFailedReload(const char *name);
     int clampVoices(int voices) const;
@@ -303,7 +312,7 @@ protected:
     char m_szDllName[kTextSize];
     bool m_bTicksPerBeatAssumed;
     bool m_bTempoAssumed;
-    StateBlock *m_pBlock;
+    uint8_t *m_pBlock;
     int32_t m_nBlockCapacity;
     bool m_bAccumulate;
     HMODULE m_hMachine;
@@ -342,6 +351,9 @@ protected:
     uint32_t m_nClockGeneration = 0xFFFFFFFFu;
     CParameterValues m_Values;
     int m_nVoices = 1;
+    // The user heard that this machine saves more than a chunk keeps; once per load.
+    bool m_bDataCutOffReported = false;
+    int64_t m_nRestoredDataOverRead = 0;
     std::atomic<uint32_t> m_nSeenProcessCalls{0};
     std::atomic<DWORD> m_nSeenProcessAt{0};
     std::atomic<DWORD> m_nAudioThread{0};

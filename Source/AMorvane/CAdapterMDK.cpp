@@ -13,13 +13,25 @@ bool CAdapterMDK::WorkMonoToStereo(float *pin, float *pout, int numsamples, int 
     return machine()->MDKWorkStereo(pout, numsamples, mode);
 }
 
+// The helper's own version byte leads the machine's data, as in a Buzz song: what Save wrote,
+// Init skips, and the machine's MDKInit reads from where its MDKSave began.
 void CAdapterMDK::Init(CMachineDataInput *pi)
 {
+    if (pi)
+    {
+        unsigned char version = 0;
+        pi->Read(&version, 1);
+    }
     machine()->MDKInit(pi);
 }
 
 void CAdapterMDK::Save(CMachineDataOutput *po)
 {
+    if (po)
+    {
+        unsigned char version = kHelperDataVersion;
+        po->Write(&version, 1);
+    }
     machine()->MDKSave(po);
 }
 

@@ -10,6 +10,9 @@ class CAdapterCallbacks;
 class CAdapterMDK final : public CMDKImplementation
 {
 public:
+    // The byte the helper writes before an MDK machine's own data.
+    static constexpr unsigned char kHelperDataVersion = 2;
+
     // The callbacks object that hands this one out reports for its guards.
     explicit CAdapterMDK(CAdapterCallbacks *callbacks)
         : m_pMachine(nullptr), m_pEx(nullptr), m_bStereo(false), m_pCallbacks(callbacks)

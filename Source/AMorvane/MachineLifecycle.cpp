@@ -91,6 +91,7 @@ bool AMorvane::bindNewMachine()
     m_Values.Reset(slotCount());
     m_bInvalidAudio = m_bInvalidAudioReported = false;
     m_bInvalidAudioToReport.store(false);
+    m_bDataCutOffReported = false;
     return true;
 }
 
@@ -128,7 +129,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     captureParameterValues();
     if (m_nVoices > 1)
         copyFirstTrackToOthers();
-    m_pInterface->Init(nullptr);
+    initMachine(!useDefaults);
     attributesChanged();
     m_pInterface->SetNumTracks(trackCount());
 

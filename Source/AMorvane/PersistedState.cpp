@@ -46,22 +46,26 @@ VstInt32 AMorvane::getChunk(void **data, bool isPreset)
     header.nTrackSize = trackBytes;
     header.nAttrSize = getNumAttributes() > 0 ? 4 * getNumAttributes() : 0;
     header.nMapSize = entries > 0 ? kEntryBytes * entries : 0;
-    int32_t total = (int32_t)sizeof(header) + header.nNameLength + header.nGlobalSize + header.nTrackSize +
+    int32_t areas = (int32_t)sizeof(header) + header.nNameLength + header.nGlobalSize + header.nTrackSize +
                     header.nAttrSize + header.nMapSize;
-    if (!m_pBlock || m_nBlockCapacity < total)
+    int32_t least = areas + (int32_t)sizeof(StateDataArea);
+    if (!m_pBlock || m_nBlockCapacity < least)
     {
         std::free(m_pBlock);
-        m_pBlock = static_cast<StateBlock *>(std::calloc(1, total));
-        m_nBlockCapacity = m_pBlock ? total : 0;
+        m_pBlock = static_cast<uint8_t *>(std::calloc(1, least));
+        m_nBlockCapacity = m_pBlock ? least : 0;
         if (!m_pBlock)
             return 0;
     }
-    uint8_t *at = reinterpret_cast<uint8_t *>(m_pBlock);
+    uint8_t *at = m_pBlock;
     copyArea(at, &header, sizeof(header));
     copyArea(at, m_szDllName, header.nNameLength);
     at = writeParameterValues(at);
     copyArea(at, m_pInterface->AttrVals, header.nAttrSize);
     copyArea(at, m_InputMap, header.nMapSize);
+    int32_t total = appendMachineData(areas);
+    if (total <= 0)
+        return 0;
     *data = m_pBlock;
     return total;
 }
@@ -109,6 +113,8 @@ bool AMorvane::takePendingRestore(const uint8_t *chunk, int32_t byteSize, const 
             *areas[i] = chunk + offset;
         }
         offset += size;
+        if (i == 3)
+            takeMachineData(chunk, byteSize, offset);
     }
     return isBareFileName(name);
 }

@@ -30,7 +30,7 @@ std::string ofKind(const char *family, const char *shape)
 const std::pair<const char *, std::string> kMachines[] = {
     {"Test.dll", ofKind("Param", "Chunk")},        {"Midi.dll", ofKind("Param", "Midi")},
     {"Many.dll", ofKind("Param", "Many")},         {"Attrs.dll", ofKind("Hostile", "ManyAttrs")},
-    {"Params.dll", ofKind("Hostile", "ManyParams")},
+    {"Params.dll", ofKind("Hostile", "ManyParams")}, {"Keeps.dll", ofKind("OwnDataKeeps", "")},
 };
 
 std::string moduleOf(const void *address)
@@ -119,7 +119,15 @@ bool ChunkFuzzRig::saveValidChunk(const std::string &name)
     if (size <= 0 || !data || (size_t)size > kLargestChunk)
         return false;
     const uint8_t *bytes = static_cast<const uint8_t *>(data);
-    m_valid.push_back({name, std::vector<uint8_t>(bytes, bytes + size), 24 + name.size() + 1});
+    std::vector<uint8_t> chunk(bytes, bytes + size);
+    size_t area = 24;
+    for (int word = 1; word < 6; ++word)
+    {
+        int32_t areaSize;
+        std::memcpy(&areaSize, bytes + 4 * word, 4);
+        area += (size_t)areaSize;
+    }
+    m_valid.push_back({name, chunk, 24 + name.size() + 1, area});
     return true;
 }
 

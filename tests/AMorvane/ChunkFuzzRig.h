@@ -18,7 +18,8 @@ struct ValidChunk
 {
     std::string machine;
     std::vector<uint8_t> bytes;
-    size_t nameEnd;  // the offset just past the name's terminator
+    size_t nameEnd;   // the offset just past the name's terminator
+    size_t dataArea;  // the offset of the machine's data area, past the six areas
 };
 
 class ChunkFuzzRig

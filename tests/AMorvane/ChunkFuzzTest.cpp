@@ -32,6 +32,7 @@ TEST(ChunkFuzz, EveryChunkRestoresAMachineOrReportsTheError)
         ASSERT_TRUE(mutations.truncations(valid.bytes, visit));
         ASSERT_TRUE(mutations.byteChanges(valid.bytes, valid.nameEnd, visit));
         ASSERT_TRUE(mutations.extremeSizes(valid.bytes, visit));
+        ASSERT_TRUE(mutations.dataAreaChanges(valid.bytes, valid.dataArea, visit));
         ASSERT_TRUE(mutations.hostileByteCounts(valid.bytes, visit));
         ASSERT_TRUE(rig.noModuleOutsideTheGearFolder());
     }

@@ -84,6 +84,51 @@ bool ChunkMutations::extremeSizes(const std::vector<uint8_t> &valid, const FuzzV
     return true;
 }
 
+bool ChunkMutations::dataAreaChanges(const std::vector<uint8_t> &valid, size_t area, const FuzzVisitor &visit)
+{
+    if (area + 20 > valid.size())
+        return true;
+    const int32_t rest = (int32_t)(valid.size() - area);
+    const int32_t dataSize = rest - 20;
+    std::vector<int32_t> values(std::begin(kExtremes), std::end(kExtremes));
+    for (int32_t near : {rest, rest - 12, rest - 20, dataSize - 1, dataSize + 1, dataSize + 8, dataSize + 9, 7, 8, 9, 2})
+        values.push_back(near);
+    for (int32_t value : values)
+        for (size_t word = 0; word < 5; ++word)
+        {
+            std::vector<uint8_t> chunk = valid;
+            putWord(chunk, area + 4 * word, value);
+            if (!visit({"data area word", chunk, (int32_t)chunk.size()}))
+                return false;
+        }
+    // Sizes that agree with each other, so only the chunk's end can refuse them.
+    for (int32_t claimed : {dataSize + 1, dataSize + 4096, INT_MAX - 8, INT_MAX, 0})
+    {
+        std::vector<uint8_t> chunk = valid;
+        putWord(chunk, area + 8, (int32_t)((uint32_t)claimed + 8u));
+        putWord(chunk, area + 16, claimed);
+        if (!visit({"data area sizes", chunk, (int32_t)chunk.size()}))
+            return false;
+    }
+    std::vector<uint8_t> chunk = valid;
+    for (size_t at = area; at < area + 8; ++at)
+    {
+        for (uint8_t value : kTellingValues)
+            if (!sendChanged("data area head", chunk, at, value, visit))
+                return false;
+        if (!sendChanged("data area head", chunk, at, (uint8_t)(chunk[at] ^ 0x20), visit))
+            return false;
+    }
+    const long long dataChanges = m_bEveryValue ? 4096 : 256;
+    for (long long i = 0; i < dataChanges && dataSize > 0; ++i)
+        if (!sendChanged("data area data", chunk, area + 20 + m_random() % dataSize, (uint8_t)m_random(), visit))
+            return false;
+    std::vector<uint8_t> longer = valid;
+    for (int i = 0; i < 100; ++i)
+        longer.push_back((uint8_t)m_random());
+    return visit({"data area followed", longer, (int32_t)longer.size()});
+}
+
 bool ChunkMutations::hostileByteCounts(const std::vector<uint8_t> &valid, const FuzzVisitor &visit)
 {
     for (int32_t count : {0, -1, -24, INT_MIN})

@@ -30,6 +30,10 @@ public:
     bool byteChanges(const std::vector<uint8_t> &valid, size_t nameEnd, const FuzzVisitor &visit);
     // Each size word, alone and all together, set to extreme values.
     bool extremeSizes(const std::vector<uint8_t> &valid, const FuzzVisitor &visit);
+    // The machine's data area at its offset: each word set to extreme and to nearly right values,
+    // sizes that agree with each other but not with the chunk, the tag's bytes, the data's bytes,
+    // and bytes past the area's end.
+    bool dataAreaChanges(const std::vector<uint8_t> &valid, size_t area, const FuzzVisitor &visit);
     // The valid chunk with a byte count of 0 and negative ones.
     bool hostileByteCounts(const std::vector<uint8_t> &valid, const FuzzVisitor &visit);
     // Names with path parts, system DLLs, no terminator, and lengths around the buffers.

@@ -118,7 +118,8 @@ protected:
         instance.plugin->getParameterDataSizes(globalBytes, trackBytes);
         int mapped = test.parameters < kInputMapSize ? test.parameters : kInputMapSize;
         size_t areas = globalBytes + trackBytes + 4 * test.attributes + 12 * mapped;
-        ASSERT_EQ(size, (VstIntPtr)(24 + name.size() + 1 + areas));
+        // Then the data area's 20 bytes: these machines save nothing of their own.
+        ASSERT_EQ(size, (VstIntPtr)(24 + name.size() + 1 + areas + 20));
         GuardedBuffer chunk(std::vector<uint8_t>(static_cast<uint8_t *>(data), static_cast<uint8_t *>(data) + size));
         InProcessPlugin restored;
         restored.host.dispatch(effSetChunk, 0, size, chunk.data());

@@ -68,7 +68,7 @@ TEST_F(PersistedState, ChunkLayoutByteForByte)
     entry = {3, 36, 0, {0xAA, 0xBB, 0xCC}};
 
     std::vector<uint8_t> chunk = saveChunk(saved);
-    ASSERT_EQ(chunk.size(), 77u);
+    ASSERT_EQ(chunk.size(), 97u) << "77 bytes of the six areas, then the data area";
     EXPECT_EQ(std::vector<uint8_t>(chunk.begin(), chunk.begin() + 24), words({12, 9, 3, 1, 4, 36}));
     EXPECT_EQ(std::string((const char *)&chunk[24]), "Test.dll");
     EXPECT_EQ(chunk[32], 0);
@@ -79,6 +79,8 @@ TEST_F(PersistedState, ChunkLayoutByteForByte)
     EXPECT_EQ(std::vector<uint8_t>(chunk.begin() + 41, chunk.begin() + 53), firstEntry);
     const int32_t noteChannel = kInstrument ? 0 : -1;
     EXPECT_EQ(std::vector<uint8_t>(chunk.begin() + 65, chunk.begin() + 69), words({noteChannel}));
+    EXPECT_EQ(std::vector<uint8_t>(chunk.begin() + 77, chunk.end()), words({0x54414451, 1, 8, 1, 0}))
+        << "'QDAT', version 1, eight bytes of fields: one voice, no data of the machine's own";
 }
 
 TEST_F(PersistedState, SavedProjectComesBackInANewInstance)
@@ -232,7 +234,7 @@ TEST_F(PersistedState, EveryTruncationOfAValidChunkRestoresOrReports)
 {
     ASSERT_TRUE(loadTest(saved));
     std::vector<uint8_t> chunk = saveChunk(saved);
-    ASSERT_EQ(chunk.size(), 77u);
+    ASSERT_EQ(chunk.size(), 97u);
     for (size_t length = 1; length < chunk.size(); ++length)
     {
         SCOPED_TRACE(length);

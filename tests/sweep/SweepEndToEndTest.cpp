@@ -33,6 +33,8 @@ const char kUnsupported[] = "in play: Quarnel: The Plug-in requested one or more
 const char kWaveWhileLoading[] = "in load: Quarnel: The Plug-in requested one or more Buzz resources (GetWave())";
 const char kHandlerWhileLoading[] =
     "in load: Quarnel: The Plug-in requested one or more Buzz resources (SetEventHandler())";
+// The keeper fades as it plays and saves its level: reopened, it goes on quieter than it began.
+const char kGoesOnFromItsData[] = "in reopen: plays at RMS";
 const char kPastTheTable[] = "in load: Quarnel: The machine asked for a host service this plug-in does not have "
                              "(position 114";
 
@@ -123,6 +125,12 @@ const Fixture kFixtures[] = {
     {"InvalidAudioMonoEff.dll", Eff, "pass", ""},
     {"InvalidAudioStereoEff.dll", Eff, "pass", ""},
     {"HostCheckEff.dll", Eff, "pass", ""},
+    {"OwnDataKeepsGen.dll", Gen, "fail", kGoesOnFromItsData},
+    {"OwnDataKeepsEff.dll", Eff, "fail", kGoesOnFromItsData},
+    {"OwnDataOverReadsGen.dll", Gen, "pass", ""},
+    {"OwnDataOverReadsEff.dll", Eff, "pass", ""},
+    {"OwnDataHugeGen.dll", Gen, "pass", ""},
+    {"OwnDataHugeEff.dll", Eff, "pass", ""},
     {"AsksHandlerInInitGen.dll", Gen, "fail", kHandlerWhileLoading},
     {"AsksHandlerInInitEff.dll", Eff, "fail", kHandlerWhileLoading},
     {"AsksWaveInInitGen.dll", Gen, "fail", kWaveWhileLoading},
@@ -298,8 +306,13 @@ TEST(GearSweepAsAWhole, TheReportPicturesEveryMachineThatPlayed)
     size_t pictures = 0;
     for (size_t at = s_pSweep->html.find("<svg"); at != std::string::npos; at = s_pSweep->html.find("<svg", at + 1))
         ++pictures;
-    // Every machine that passed played before and after the reopen; no other got that far.
-    EXPECT_EQ(pictures, 2 * expectedCount("pass"));
+    // Every machine that passed played before and after the reopen, and so did those that went
+    // on from their saved data; no other got that far.
+    const size_t reopenedDifferently =
+        (size_t)std::count_if(std::begin(kFixtures), std::end(kFixtures),
+                              [](const Fixture &f) { return std::string(f.detail) == kGoesOnFromItsData; });
+    EXPECT_EQ(reopenedDifferently, 2u);
+    EXPECT_EQ(pictures, 2 * (expectedCount("pass") + reopenedDifferently));
     EXPECT_NE(s_pSweep->html.find("<tr class=\"crash\">"), std::string::npos);
     EXPECT_NE(s_pSweep->html.find("<tr class=\"hang\">"), std::string::npos);
 }

@@ -8,8 +8,9 @@
 
 namespace
 {
-// Far more than any machine's state; a larger file is not a chunk of ours.
-constexpr size_t kMaxChunkBytes = 16u << 20;
+// The plug-ins keep at most 16 MiB of a machine's own data; the parameter areas and the name add
+// far less than the other mebibyte. A larger file is not a chunk of ours.
+constexpr size_t kMaxChunkBytes = 17u << 20;
 } // namespace
 
 bool saveChunkFile(CVstHost &host, const std::string &path, std::string &error)

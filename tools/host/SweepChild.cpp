@@ -18,8 +18,8 @@ constexpr double kToneHz = 440.0;
 // Blocks the audio thread plays before and after the reload, and how long it may take for them.
 constexpr long kBlocksAroundReload = 8;
 constexpr unsigned kAudioWaitMs = 10000;
-// Far more than any machine's state.
-constexpr VstIntPtr kMaxChunkBytes = 16 << 20;
+// The plug-ins keep at most 16 MiB of a machine's own data, and far less of the rest.
+constexpr VstIntPtr kMaxChunkBytes = 17 << 20;
 // What the catalogue leaves out of the editor's list.
 constexpr const char *kNotListed =
     "the plug-in does not list it: it does not load, or exports no GetInfo, or its GetInfo gives nothing";
@@ -95,7 +95,7 @@ private:
         if (size <= 0 || !data)
             return fail(sweep::kSaveStep, "the plug-in gave no state");
         if (size > kMaxChunkBytes)
-            return fail(sweep::kSaveStep, "the plug-in's state is larger than 16 MiB");
+            return fail(sweep::kSaveStep, "the plug-in's state is larger than 17 MiB");
         const uint8_t *bytes = static_cast<const uint8_t *>(data);
         m_chunk.assign(bytes, bytes + size);
         emit(savedLine((long)size));

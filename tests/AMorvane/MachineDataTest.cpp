@@ -1,0 +1,371 @@
+// The machine's own data in the chunk: what its Save writes comes back to its Init in a new
+// instance, with the voices setting; a machine that reads more gets zeros, one that writes too
+// much is cut off and the user told; a damaged area reads as none, and chunks saved before the
+// area existed restore as they always did.
+#include "BusyHost.h"
+#include "BuzzInstall.h"
+#include "BuzzPath.h"
+#include "ChunkBytes.h"
+#include "GuardedBuffer.h"
+#include "ProbeMachines.h"
+#include "StateBlock.h"
+#include "../fixtures/real/OwnData.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+using namespace probe;
+
+const char kCutOffText[] = "The machine saved more of its own data than the project keeps (16 MiB)";
+constexpr int32_t kMostData = 16 * 1024 * 1024;
+
+int32_t wordAt(const std::vector<uint8_t> &chunk, size_t offset)
+{
+    int32_t value = 0;
+    if (offset + 4 <= chunk.size())
+        std::memcpy(&value, chunk.data() + offset, 4);
+    return value;
+}
+
+// Where the data area begins: behind the six areas the header names.
+size_t dataAreaOffset(const std::vector<uint8_t> &chunk)
+{
+    size_t offset = 24;
+    for (int word = 1; word < 6; ++word)
+        offset += (size_t)wordAt(chunk, 4 * word);
+    return offset;
+}
+
+std::string ownDll(const char *shape)
+{
+    return std::string("OwnData") + shape + (kInstrument ? "Gen.dll" : "Eff.dll");
+}
+
+owndata::Record recordOf(const std::string &dllName)
+{
+    owndata::Record record = {};
+    typedef void(__cdecl * RecordProc)(int32_t *);
+    HMODULE module = GetModuleHandleA(dllName.c_str());
+    if (module)
+        exportOf<RecordProc>(module, "OwnDataRecord")(reinterpret_cast<int32_t *>(&record));
+    return record;
+}
+
+std::vector<uint8_t> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class MachineData : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::snprintf(g_szBuzzPath, sizeof(g_szBuzzPath), "%s", install.mainDirectory().c_str());
+    }
+    std::string gearFolder() const { return kInstrument ? install.generators() : install.effects(); }
+
+    bool loadInstalled(InProcessPlugin &plugin, const std::string &dllName)
+    {
+        if (!install.add(gearFolder(), dllName.c_str(), dllName))
+            return false;
+        std::string path = gearFolder() + dllName;
+        return plugin.plugin->loadMachine(path.c_str(), dllName.c_str(), true);
+    }
+    std::vector<uint8_t> saveChunk(InProcessPlugin &plugin)
+    {
+        void *data = nullptr;
+        VstIntPtr size = plugin.host.dispatch(effGetChunk, 0, 0, &data);
+        const uint8_t *bytes = static_cast<const uint8_t *>(data);
+        return size > 0 && bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+    }
+    // From a copy that ends where an inaccessible page begins.
+    VstIntPtr restore(InProcessPlugin &plugin, const std::vector<uint8_t> &chunk)
+    {
+        GuardedBuffer guarded(chunk);
+        plugin.plugin->clearPendingMessage();
+        return plugin.host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), guarded.data());
+    }
+    std::vector<float> play(InProcessPlugin &plugin, int frames)
+    {
+        StereoBuffers buffers(frames, 0.25f);
+        plugin.host.processReplacing(buffers.inputs, buffers.outputs, frames);
+        return buffers.output[0];
+    }
+
+    BuzzInstall install;
+    InProcessPlugin saved;
+};
+
+TEST_F(MachineData, TheAreaFollowsTheMappingAreaWordByWord)
+{
+    const std::string dll = ownDll("Keeps");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    saved.plugin->executeCommand(0);
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    const size_t area = dataAreaOffset(chunk);
+    ASSERT_EQ(area, 24u + dll.size() + 1 + 1 + 0 + 0 + 12) << "one global byte, one mapping entry";
+    ASSERT_EQ(chunk.size(), area + 20 + owndata::kSavedBytes);
+    EXPECT_EQ(std::string(chunk.begin() + area, chunk.begin() + area + 4), "QDAT");
+    EXPECT_EQ(wordAt(chunk, area + 4), 1) << "version";
+    EXPECT_EQ(wordAt(chunk, area + 8), 8 + owndata::kSavedBytes) << "the bytes after the size word";
+    EXPECT_EQ(wordAt(chunk, area + 12), saved.plugin->getVoices());
+    EXPECT_EQ(wordAt(chunk, area + 16), owndata::kSavedBytes);
+    const size_t data = area + 20;
+    EXPECT_EQ(wordAt(chunk, data), owndata::kVersion) << "the machine's own first word";
+    EXPECT_STREQ(reinterpret_cast<const char *>(&chunk[data + 4]), owndata::kName);
+    EXPECT_EQ(wordAt(chunk, data + 4 + sizeof(owndata::kName) + 4), 1) << "the shape the command chose";
+    EXPECT_EQ(recordOf(dll).saves, 1);
+}
+
+TEST_F(MachineData, WhatTheMachineSavedReachesItsInitInANewInstance)
+{
+    const std::string dll = ownDll("Keeps");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    saved.plugin->executeCommand(0);
+    play(saved, 4096);
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    const size_t levelAt = dataAreaOffset(chunk) + 20 + 4 + sizeof(owndata::kName);
+    const int32_t savedLevel = wordAt(chunk, levelAt);
+    EXPECT_LT(savedLevel, owndata::kDefaultLevel) << "the ticks played lowered it";
+
+    InProcessPlugin fresh;
+    ASSERT_TRUE(fresh.plugin->loadMachine((gearFolder() + dll).c_str(), dll.c_str(), true));
+    std::vector<float> freshSound = play(fresh, 2000);
+
+    InProcessPlugin restored;
+    EXPECT_EQ(restore(restored, chunk), (VstIntPtr)chunk.size());
+    ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+    EXPECT_STREQ(restored.plugin->getPendingMessage(), "");
+    owndata::Record seen = recordOf(dll);
+    EXPECT_EQ(seen.inits, 1);
+    EXPECT_EQ(seen.gotStream, 1);
+    EXPECT_EQ(seen.version, owndata::kVersion);
+    EXPECT_EQ(seen.checksumOk, 1) << "every byte came back as saved";
+    EXPECT_EQ(seen.readLevel, savedLevel);
+    EXPECT_EQ(seen.shape, 1);
+    EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0);
+    EXPECT_NE(play(restored, 2000), freshSound) << "it plays with what it saved, not with its defaults";
+}
+
+TEST_F(MachineData, AMachineReadingPastItsDataGetsZerosAndPlays)
+{
+    const std::string dll = ownDll("OverReads");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    ASSERT_EQ(wordAt(chunk, dataAreaOffset(chunk) + 16), owndata::kShortSavedBytes);
+
+    InProcessPlugin restored;
+    restore(restored, chunk);
+    ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+    owndata::Record seen = recordOf(dll);
+    EXPECT_EQ(seen.gotStream, 1);
+    EXPECT_EQ(seen.version, owndata::kVersion);
+    EXPECT_EQ(seen.readLevel, owndata::kDefaultLevel);
+    EXPECT_EQ(seen.nonZeroPastEnd, 0) << "past the saved bytes the machine reads zeros";
+    EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), owndata::kLongReadBytes - owndata::kShortSavedBytes);
+    for (float sample : play(restored, 1000))
+        ASSERT_TRUE(std::isfinite(sample));
+    EXPECT_TRUE(restored.plugin->isRunning());
+}
+
+TEST_F(MachineData, AMachineWritingTooMuchIsCutOffAndToldOnceAndItsChunkStillLoads)
+{
+    const std::string dll = ownDll("Huge");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    saved.plugin->clearPendingMessage();
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    const size_t area = dataAreaOffset(chunk);
+    ASSERT_EQ(chunk.size(), area + 20 + kMostData);
+    EXPECT_EQ(wordAt(chunk, area + 16), kMostData);
+    EXPECT_EQ(wordAt(chunk, area + 8), 8 + kMostData);
+    EXPECT_EQ(std::string(saved.plugin->getPendingMessage()).rfind(kCutOffText, 0), 0u)
+        << saved.plugin->getPendingMessage();
+    saved.plugin->clearPendingMessage();
+    EXPECT_EQ(saveChunk(saved).size(), chunk.size());
+    EXPECT_STREQ(saved.plugin->getPendingMessage(), "") << "told once for the loaded machine";
+
+    InProcessPlugin restored;
+    EXPECT_EQ(restore(restored, chunk), (VstIntPtr)chunk.size());
+    ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+    EXPECT_STREQ(restored.plugin->getPendingMessage(), "");
+    owndata::Record seen = recordOf(dll);
+    EXPECT_EQ(seen.version, owndata::kVersion);
+    EXPECT_EQ(seen.firstBlockOk, 1) << "what was kept comes back as written";
+    EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0);
+}
+
+// The host saves its project while it plays: the machine's Save never runs beside its Tick or
+// Work, and every chunk saved meanwhile holds whole data.
+TEST_F(MachineData, SavingWhileTheHostPlaysKeepsTheAudioThreadOutOfSave)
+{
+    const std::string dll = ownDll("Keeps");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    BusyHost busy(saved, 256);
+    busy.start();
+    std::vector<uint8_t> chunk;
+    for (int i = 0; i < 200; ++i)
+    {
+        chunk = saveChunk(saved);
+        if (i % 20 == 0)
+            busy.waitForBlocks(4);
+    }
+    busy.stop();
+    owndata::Record seen = recordOf(dll);
+    EXPECT_EQ(seen.saves, 200);
+    EXPECT_EQ(seen.overlaps, 0);
+    EXPECT_GT(busy.blocks(), 40);
+
+    InProcessPlugin restored;
+    restore(restored, chunk);
+    ASSERT_TRUE(restored.plugin->isRunning());
+    EXPECT_EQ(recordOf(dll).checksumOk, 1);
+}
+
+// Each damage makes the area count as absent: the machine loads and its Init gets no stream.
+TEST_F(MachineData, ADamagedAreaReadsAsNone)
+{
+    const std::string dll = ownDll("Keeps");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    const std::vector<uint8_t> valid = saveChunk(saved);
+    const size_t area = dataAreaOffset(valid);
+    struct Damage
+    {
+        const char *name;
+        size_t word;  // the area's word to change
+        int32_t value;
+        size_t keep;  // bytes kept of the chunk, 0 for all
+    };
+    const Damage damages[] = {
+        {"tag", 0, 0x51444154, 0},
+        {"version 0", 1, 0, 0},
+        {"version 2", 1, 2, 0},
+        {"size one more", 2, 8 + owndata::kSavedBytes + 1, 0},
+        {"size one less", 2, 8 + owndata::kSavedBytes - 1, 0},
+        {"size negative", 2, -1, 0},
+        {"data size one more", 4, owndata::kSavedBytes + 1, 0},
+        {"data size negative", 4, -8, 0},
+        {"data size huge", 4, 0x7FFFFFF0, 0},
+        {"data cut short", 0, kStateDataTag, valid.size() - 1},
+        {"head cut short", 0, kStateDataTag, area + 19},
+        {"no data saved", 4, 0, area + 20},
+    };
+    for (const Damage &damage : damages)
+    {
+        SCOPED_TRACE(damage.name);
+        std::vector<uint8_t> chunk = valid;
+        putWord(chunk, area + 4 * damage.word, damage.value);
+        if (std::string(damage.name) == "no data saved")
+            putWord(chunk, area + 8, 8);
+        if (damage.keep)
+            chunk.resize(damage.keep);
+        InProcessPlugin restored;
+        EXPECT_EQ(restore(restored, chunk), (VstIntPtr)chunk.size());
+        ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+        EXPECT_STREQ(restored.plugin->getPendingMessage(), "");
+        owndata::Record seen = recordOf(dll);
+        EXPECT_EQ(seen.inits, 1);
+        EXPECT_EQ(seen.gotStream, 0);
+        EXPECT_EQ(seen.level, owndata::kDefaultLevel - owndata::kLevelStepPerTick) << "defaults, and the load's Tick";
+    }
+}
+
+TEST_F(MachineData, TheVoicesSettingComesBackFromTheArea)
+{
+    const std::string dll = probeDllName(Shape::Mono);
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    const int wanted = kInstrument ? 2 : 1;
+    saved.plugin->setVoices(2);
+    ASSERT_EQ(saved.plugin->getVoices(), wanted) << "only the instrument spreads notes over tracks";
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    const size_t area = dataAreaOffset(chunk);
+    ASSERT_EQ(chunk.size(), area + 20) << "the probe saves no data of its own";
+    EXPECT_EQ(wordAt(chunk, area + 12), wanted);
+    EXPECT_EQ(wordAt(chunk, area + 16), 0);
+
+    InProcessPlugin restored;
+    restore(restored, chunk);
+    ASSERT_TRUE(restored.plugin->isRunning());
+    EXPECT_EQ(restored.plugin->getVoices(), wanted);
+
+    // As a tool on the host's side writes it: the voices word alone changed.
+    putWord(chunk, area + 12, 1);
+    InProcessPlugin one;
+    restore(one, chunk);
+    EXPECT_EQ(one.plugin->getVoices(), 1);
+    putWord(chunk, area + 12, 1000);
+    InProcessPlugin many;
+    restore(many, chunk);
+    EXPECT_EQ(many.plugin->getVoices(), many.plugin->getMaxVoices()) << "clamped to what the machine can play";
+}
+
+// Chunks the plug-ins saved before the data area existed (tests/AMorvane/chunks): each restores
+// its values, attributes and mapping exactly, saves them again byte for byte, and its machine's
+// Init gets no stream.
+TEST_F(MachineData, ChunksSavedBeforeTheAreaRestoreAsBefore)
+{
+    const char *const names[] = {kInstrument ? "ProbeGenMono" : "ProbeEffMono", kInstrument ? "DemoSynth" : "DemoDelay",
+                                 kInstrument ? "ProbeGenAttrs" : "ProbeEffAttrs"};
+    for (const char *name : names)
+    {
+        SCOPED_TRACE(name);
+        const std::string dll = std::string(name) + ".dll";
+        const std::vector<uint8_t> old = fileBytes(binaryPath(("chunks\\" + std::string(name) + ".bin").c_str()));
+        ASSERT_GT(old.size(), 24u + dll.size());
+        ASSERT_EQ(dataAreaOffset(old), old.size()) << "the file holds the six areas only";
+        ASSERT_TRUE(install.add(gearFolder(), dll.c_str(), dll));
+        ProbeLog log;
+        log.clear();
+        InProcessPlugin restored;
+        EXPECT_EQ(restore(restored, old), (VstIntPtr)old.size());
+        ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+        EXPECT_STREQ(restored.plugin->getPendingMessage(), "");
+        EXPECT_EQ(restored.plugin->getDllName(), dll);
+        EXPECT_EQ(restored.plugin->getVoices(), 1);
+        int inits = 0;
+        for (const Event &event : log.events())
+        {
+            if (event.method == EvInit)
+            {
+                ++inits;
+                EXPECT_EQ(event.args[0], 0) << "Init got no stream";
+            }
+        }
+        const bool logs = std::string(name).rfind("Probe", 0) == 0;
+        EXPECT_EQ(inits, logs ? 1 : 0) << "the probes log their Init";
+
+        std::vector<uint8_t> again = saveChunk(restored);
+        ASSERT_EQ(again.size(), old.size() + 20);
+        EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.begin() + old.size()), old);
+        EXPECT_EQ(std::vector<uint8_t>(again.begin() + old.size(), again.end()),
+                  words({kStateDataTag, 1, 8, 1, 0}));
+    }
+}
+
+TEST_F(MachineData, AnOldChunksValuesAttributesAndMappingComeBack)
+{
+    const std::string name = kInstrument ? "ProbeGenAttrs" : "ProbeEffAttrs";
+    ASSERT_TRUE(install.add(gearFolder(), (name + ".dll").c_str(), name + ".dll"));
+    InProcessPlugin restored;
+    restore(restored, fileBytes(binaryPath(("chunks\\" + name + ".bin").c_str())));
+    ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+    EXPECT_EQ(restored.plugin->getAttribute(0), 321);
+    EXPECT_EQ(restored.plugin->getAttribute(1), 4000);
+    EXPECT_EQ(restored.plugin->getAttribute(2), -77);
+    const InputMapEntry &first = restored.plugin->getInputMap()[0];
+    EXPECT_EQ(first.nChannel, 3);
+    EXPECT_EQ(first.nNote, 40);
+    EXPECT_EQ(first.bScale, 1);
+    EXPECT_EQ(first.unused[0], 9);
+    EXPECT_EQ(first.unused[2], 7);
+    EXPECT_EQ(restored.plugin->getInputMap()[1].nChannel, 7);
+    EXPECT_EQ(restored.plugin->getInputMap()[1].nNote, 50);
+    EXPECT_EQ(restored.plugin->readParameterValue(0), kInstrument ? 0x32 : 0x80);
+}
+} // namespace
