@@ -101,7 +101,8 @@ bool AMorvane::takePendingRestore(const uint8_t *chunk, int32_t byteSize, const 
     const uint8_t **areas[] = {&m_PendingRestore.pGlobals, &m_PendingRestore.pTracks,
                                &m_PendingRestore.pAttributes, &m_PendingRestore.pMapping};
     int64_t offset = (int64_t)sizeof(StateBlock) + nameLength;
-    for (int i = 0; i < 4; ++i)
+    int i = 0;
+    for (; i < 4; ++i)
     {
         int32_t size = readWord(chunk + 8 + 4 * i);
         // Past a negative size the positions of the later areas mean nothing.
@@ -113,9 +114,10 @@ bool AMorvane::takePendingRestore(const uint8_t *chunk, int32_t byteSize, const 
             *areas[i] = chunk + offset;
         }
         offset += size;
-        if (i == 3)
-            takeMachineData(chunk, byteSize, offset);
     }
+    // The machine's data lies behind the mapping area: only where every size could be read.
+    if (i == 4)
+        takeMachineData(chunk, byteSize, offset);
     return isBareFileName(name);
 }
 

@@ -201,6 +201,36 @@ TEST_F(MachineData, AMachineWritingTooMuchIsCutOffAndToldOnceAndItsChunkStillLoa
     EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0);
 }
 
+// An MDK machine saves through the helper, which puts its own version byte first; the helper
+// takes that byte off again, so the machine's MDKInit reads from where its MDKSave began.
+TEST_F(MachineData, AnMdkMachinesDataGoesThroughTheHelperBothWays)
+{
+    const std::string dll = ownDll("Mdk");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    saved.plugin->executeCommand(0);
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    const size_t data = dataAreaOffset(chunk) + 20;
+    ASSERT_EQ(chunk.size(), data + 1 + 12);
+    EXPECT_EQ(chunk[data], 2) << "the helper's byte";
+    EXPECT_EQ(wordAt(chunk, data + 1), owndata::kVersion);
+    EXPECT_EQ(wordAt(chunk, data + 5), owndata::kDefaultLevel / 2);
+    EXPECT_EQ(wordAt(chunk, data + 9), 1);
+
+    InProcessPlugin restored;
+    restore(restored, chunk);
+    ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+    owndata::Record seen = recordOf(dll);
+    EXPECT_EQ(seen.gotStream, 1);
+    EXPECT_EQ(seen.version, owndata::kVersion);
+    EXPECT_EQ(seen.readLevel, owndata::kDefaultLevel / 2);
+    EXPECT_EQ(seen.shape, 1);
+    EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0) << "it read exactly what it saved";
+    std::vector<uint8_t> again = saveChunk(restored);
+    EXPECT_EQ(std::vector<uint8_t>(again.begin() + (long)data, again.end()),
+              std::vector<uint8_t>(chunk.begin() + (long)data, chunk.end()))
+        << "saved again, the data is the same";
+}
+
 // The host saves its project while it plays: the machine's Save never runs beside its Tick or
 // Work, and every chunk saved meanwhile holds whole data.
 TEST_F(MachineData, SavingWhileTheHostPlaysKeepsTheAudioThreadOutOfSave)

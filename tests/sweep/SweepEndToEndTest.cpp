@@ -131,6 +131,8 @@ const Fixture kFixtures[] = {
     {"OwnDataOverReadsEff.dll", Eff, "pass", ""},
     {"OwnDataHugeGen.dll", Gen, "pass", ""},
     {"OwnDataHugeEff.dll", Eff, "pass", ""},
+    {"OwnDataMdkGen.dll", Gen, "pass", ""},
+    {"OwnDataMdkEff.dll", Eff, "pass", ""},
     {"AsksHandlerInInitGen.dll", Gen, "fail", kHandlerWhileLoading},
     {"AsksHandlerInInitEff.dll", Eff, "fail", kHandlerWhileLoading},
     {"AsksWaveInInitGen.dll", Gen, "fail", kWaveWhileLoading},
