@@ -11,6 +11,8 @@ namespace
 {
 const char kCutOffMessage[] = "The machine saved more of its own data than the project keeps (16 MiB): only the "
                               "first 16 MiB are saved, and the machine may miss the rest when the project is reopened.";
+const char kBusyMessage[] = "The machine was busy for too long to save its own data: the project was saved without "
+                            "it. Save the project again before closing it.";
 } // namespace
 
 // Returns the chunk's whole size, or 0 when there was no memory for it. The machine saves under
@@ -23,6 +25,8 @@ int32_t AMorvane::appendMachineData(int32_t start)
         CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
         if (hold.held())
             m_pInterface->Save(&output);
+        else
+            reportMessage(kBusyMessage);
     }
     if (output.wasCutOff() && !m_bDataCutOffReported)
     {

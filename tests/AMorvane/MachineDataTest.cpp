@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace
 {
@@ -199,6 +200,34 @@ TEST_F(MachineData, AMachineWritingTooMuchIsCutOffAndToldOnceAndItsChunkStillLoa
     EXPECT_EQ(seen.version, owndata::kVersion);
     EXPECT_EQ(seen.firstBlockOk, 1) << "what was kept comes back as written";
     EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0);
+}
+
+// Another thread inside the machine for longer than a save waits: the project is saved without
+// the machine's data, and the user is told so, not left to find it missing on reopening.
+TEST_F(MachineData, ASaveThatCannotGetInsideTheMachineSaysSo)
+{
+    const std::string dll = ownDll("Keeps");
+    ASSERT_TRUE(loadInstalled(saved, dll));
+    saved.plugin->clearPendingMessage();
+    HANDLE held = CreateEventA(nullptr, TRUE, FALSE, nullptr), done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+        saved.plugin->lockMachine();
+        SetEvent(held);
+        WaitForSingleObject(done, 10000);
+        saved.plugin->unlockMachine();
+    });
+    WaitForSingleObject(held, 5000);
+    std::vector<uint8_t> chunk = saveChunk(saved);
+    SetEvent(done);
+    holder.join();
+    CloseHandle(held);
+    CloseHandle(done);
+    const size_t area = dataAreaOffset(chunk);
+    ASSERT_EQ(chunk.size(), area + 20);
+    EXPECT_EQ(wordAt(chunk, area + 16), 0) << "no data of the machine's";
+    EXPECT_EQ(std::string(saved.plugin->getPendingMessage()).rfind("The machine was busy", 0), 0u)
+        << saved.plugin->getPendingMessage();
+    EXPECT_EQ(saveChunk(saved).size(), area + 20 + owndata::kSavedBytes) << "the next save has it";
 }
 
 // An MDK machine saves through the helper, which puts its own version byte first; the helper
