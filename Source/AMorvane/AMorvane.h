@@ -301,6 +301,7 @@ protected:
     int clampVoices(int voices) const;
     int voiceKey(int index, int note, bool off);
     int trackCount() const;
+    int tracksInUse() const;
 
     std::atomic<bool> m_bLoaded;
     std::atomic<bool> m_bDisabled;

@@ -70,7 +70,7 @@ void AMorvane::storeParameterValue(int key, int value)
     writeSlotValue(key, value);
     if (key < globals || m_nVoices < 2)
         return;
-    for (int track = 1; track < trackCount(); ++track)
+    for (int track = 1; track < tracksInUse(); ++track)
         writeSlotValue(key + track * perTrack, value);
 }
 
@@ -84,7 +84,7 @@ void AMorvane::writeSlot(uint8_t *location, const CMachineParameter *parameter, 
 void AMorvane::copyFirstTrackToOthers()
 {
     int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
-    for (int track = 1; track < trackCount(); ++track)
+    for (int track = 1; track < tracksInUse(); ++track)
         for (int i = 0; i < perTrack; ++i)
         {
             const CMachineParameter *parameter = parameterAt(globals + i);

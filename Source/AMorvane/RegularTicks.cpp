@@ -18,8 +18,7 @@ void AMorvane::forEachHeldSlot(Visit visit)
     if (!m_pInterface || !m_pInfo || !m_pInfo->Parameters)
         return;
     int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
-    int tracks = trackCount() > 1 ? trackCount() : 1;
-    int slots = globals + tracks * perTrack;
+    int slots = globals + tracksInUse() * perTrack;
     slots = slots < m_Values.Count() ? slots : m_Values.Count();
     uint8_t *at = static_cast<uint8_t *>(m_pInterface->GlobalVals);
     for (int slot = 0; slot < slots; ++slot)

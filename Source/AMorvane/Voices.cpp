@@ -3,11 +3,6 @@
 #include "AMorvane.h"
 #include "Deliverable.h"
 
-namespace
-{
-constexpr int kMostVoices = 16;
-} // namespace
-
 // Only the instrument plays notes, and only on a note parameter of the tracks.
 int AMorvane::getMaxVoices() const
 {
@@ -18,7 +13,7 @@ int AMorvane::getMaxVoices() const
         trackNote = parameterAt(i) && parameterAt(i)->Type == pt_note;
     if (!trackNote)
         return 1;
-    return m_pInfo->maxTracks < kMostVoices ? m_pInfo->maxTracks : kMostVoices;
+    return m_pInfo->maxTracks < CVoiceTable::kMostVoices ? m_pInfo->maxTracks : CVoiceTable::kMostVoices;
 }
 
 int AMorvane::clampVoices(int voices) const
@@ -32,6 +27,15 @@ int AMorvane::trackCount() const
 {
     int least = m_pInfo ? m_pInfo->minTracks : 0;
     return m_nVoices > 1 && m_nVoices > least ? m_nVoices : least;
+}
+
+// The tracks whose slots the plug-in writes: the first always (the host's values go there), and
+// never more than the machine says it holds.
+int AMorvane::tracksInUse() const
+{
+    int most = m_pInfo && m_pInfo->maxTracks > 1 ? m_pInfo->maxTracks : 1;
+    int used = trackCount();
+    return used < 1 ? 1 : used > most ? most : used;
 }
 
 // With one voice every note goes to the first track, and every note-off too, as it always did;
