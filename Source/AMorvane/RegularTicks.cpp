@@ -87,12 +87,12 @@ void AMorvane::followHostPosition()
 void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
 {
     bool regularTick = m_TickClock.TickDue();
-    if (offset == 0)
-    {
+    // What was handed over comes before the block's first events, in the regular tick when one
+    // starts here.
+    if (offset == 0 && regularTick)
         takeHandedOverValues();
-        if (!regularTick)
-            applyPendingChanges(pMachine);
-    }
+    else if (offset == 0)
+        applyPendingChanges(pMachine);
     if (!regularTick)
     {
         applyEventsAt(offset, pMachine);

@@ -2,6 +2,7 @@
 // one set of host parameters drives every track.
 #include "ProbeMachines.h"
 #include "TimedEvents.h"
+#include "ToneStrength.h"
 
 #include <array>
 #include <cmath>
@@ -12,28 +13,6 @@ constexpr int kLevel = 0, kVolume = 2;  // PolyTracks: Level, then the track's N
 constexpr int kTrackBytes = 2;
 
 const int kChord[4] = {60, 64, 67, 72};  // C, E, G, C an octave up
-
-// The machine plays Buzz's A-4 at 440 Hz; MIDI note 60 reaches it as C-5.
-float pitchOf(int midiNote)
-{
-    return 440.0f * std::pow(2.0f, (midiNote - 57) / 12.0f);
-}
-
-// The strength of one frequency in the signal (Goertzel), scaled so that a full-scale square
-// wave at that frequency gives about 0.64.
-float strengthAt(const std::vector<float> &signal, float hz, float rate)
-{
-    float coefficient = 2.0f * std::cos(2.0f * 3.14159265f * hz / rate);
-    float s1 = 0.0f, s2 = 0.0f;
-    for (float x : signal)
-    {
-        float s0 = x + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    float power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return std::sqrt(power > 0.0f ? power : 0.0f) * 2.0f / (float)signal.size();
-}
 
 class Voices : public ProbeFixture
 {
@@ -117,8 +96,8 @@ TEST_F(Voices, AChordSoundsAsItsNotesEachOnATrackOfItsOwn)
         EXPECT_EQ(notes[t], noteByte(kChord[t])) << "track " << t;
     EXPECT_EQ(notes[4], 0);
     for (int note : kChord)
-        EXPECT_GT(strengthAt(audio, pitchOf(note), 44100.0f), 0.05f) << "note " << note;
-    EXPECT_LT(strengthAt(audio, pitchOf(62), 44100.0f), 0.01f) << "a note not played";
+        EXPECT_GT(strengthAt(audio, machinePitchOf(note), 44100.0f), 0.05f) << "note " << note;
+    EXPECT_LT(strengthAt(audio, machinePitchOf(62), 44100.0f), 0.01f) << "a note not played";
 
     // The E's note-off silences its track only.
     play({{0, 0x80, (uint8_t)kChord[1], 0}}, 512);

@@ -6,6 +6,7 @@
 #include "HostProgram.h"
 #include "TempFile.h"
 #include "TestPaths.h"
+#include "ToneStrength.h"
 #include "WavReader.h"
 
 #include <gtest/gtest.h>
@@ -37,26 +38,6 @@ std::vector<char> stateWithVoices(const char *dll, int voices)
     return bytes;
 }
 
-// The machine plays Buzz's A-4 at 440 Hz; MIDI note 60 reaches it as C-5.
-float pitchOf(int midiNote)
-{
-    return 440.0f * std::pow(2.0f, (midiNote - 57) / 12.0f);
-}
-
-float strengthAt(const std::vector<float> &signal, float hz)
-{
-    float coefficient = 2.0f * std::cos(2.0f * 3.14159265f * hz / 44100.0f);
-    float s1 = 0.0f, s2 = 0.0f;
-    for (float x : signal)
-    {
-        float s0 = x + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    float power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return std::sqrt(power > 0.0f ? power : 0.0f) * 2.0f / (float)signal.size();
-}
-
 std::vector<float> renderChord(int voices)
 {
     CTempFile state(".bin"), out(".wav"), log(".txt");
@@ -85,11 +66,11 @@ TEST(ChordThroughHost, FourVoicesPlayTheChordOneVoiceItsLastNote)
     std::vector<float> four = renderChord(4);
     ASSERT_GE(four.size(), 44100u);
     for (int note : chord)
-        EXPECT_GT(strengthAt(four, pitchOf(note)), 0.05f) << "four voices, note " << note;
+        EXPECT_GT(strengthAt(four, machinePitchOf(note)), 0.05f) << "four voices, note " << note;
 
     std::vector<float> one = renderChord(1);
     ASSERT_GE(one.size(), 44100u);
-    EXPECT_GT(strengthAt(one, pitchOf(72)), 0.05f) << "one voice plays the last note";
+    EXPECT_GT(strengthAt(one, machinePitchOf(72)), 0.05f) << "one voice plays the last note";
     for (int note : {60, 64, 67})
-        EXPECT_LT(strengthAt(one, pitchOf(note)), 0.01f) << "one voice, note " << note;
+        EXPECT_LT(strengthAt(one, machinePitchOf(note)), 0.01f) << "one voice, note " << note;
 }

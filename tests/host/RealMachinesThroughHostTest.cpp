@@ -4,6 +4,7 @@
 #include "BuzzInstall.h"
 #include "BuzzSettings.h"
 #include "HostProgram.h"
+#include "OutputFiles.h"
 #include "TempFile.h"
 #include "TestPaths.h"
 #include "WavReader.h"
@@ -21,26 +22,6 @@ struct RealCase
     const char *machine;  // built as <machine>Gen.dll and <machine>Eff.dll
     bool instrument;
 };
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-double rmsOf(const std::string &wavPath)
-{
-    WavAudio audio;
-    std::string error;
-    if (!readWavFile(wavPath, audio, error) || audio.left.empty())
-        return -1.0;
-    double sum = 0.0;
-    for (float sample : audio.left)
-        sum += (double)sample * sample;
-    return std::sqrt(sum / (double)audio.left.size());
-}
 
 class RealMachinesThroughHost : public ::testing::TestWithParam<RealCase>
 {

@@ -14,6 +14,7 @@ struct ModalCase
     const char *name;
     const char *machine;  // installed as Machine.dll
     std::function<bool(CEditorWindow &, std::string &)> open;
+    bool instrumentOnly = false;  // the effect has no such loop
 };
 
 std::string built(const DeliverableCase &deliverable, const char *family, const char *shape)
@@ -28,6 +29,13 @@ const ModalCase kModals[] = {
     {"Mapping", "Attrs", [](CEditorWindow &w, std::string &e) { return w.rightClickMapField(0, e); }},
     {"CommandsMenu", "Slash",
      [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kCommandsId, e); }},
+    {"VoicesMenu", "Poly", [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kVoicesId, e); },
+     true},
+    // Machines that count ticks and that keep data of their own, under a dialog of ours.
+    {"About over a tick counter", "Length",
+     [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kAboutId, e); }},
+    {"About over a data keeper", "Keeps",
+     [](CEditorWindow &w, std::string &e) { return w.pressButton(CEditorWindow::kAboutId, e); }},
 };
 
 // What the host's timer closes: the one instance under test.
@@ -84,6 +92,9 @@ protected:
         ASSERT_TRUE(m_buzz.ready());
         ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "Probe", "Attrs").c_str(), "Attrs.dll"));
         ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "Commands", "Slash").c_str(), "Slash.dll"));
+        ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "PolyTracks", "").c_str(), "Poly.dll"));
+        ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "TickLength", "").c_str(), "Length.dll"));
+        ASSERT_TRUE(m_buzz.add(GetParam(), built(GetParam(), "OwnDataKeeps", "").c_str(), "Keeps.dll"));
         // The host keeps the library loaded after effClose, as hosts do while a call returns.
         m_hPinned = LoadLibraryA(binaryPath(GetParam().dllName).c_str());
         ASSERT_NE(m_hPinned, nullptr);
@@ -106,6 +117,8 @@ TEST_P(ClosedUnderDialog, TheDialogEndsAndTheHostGoesOn)
     for (bool keepWindow : {false, true})
         for (const ModalCase &modal : kModals)
         {
+            if (modal.instrumentOnly && !GetParam().isInstrument)
+                continue;
             SCOPED_TRACE(std::string(modal.name) + (keepWindow ? ", the host keeps its window" : ""));
             std::vector<std::string> messages;
             std::string error;

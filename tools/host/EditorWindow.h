@@ -19,6 +19,7 @@ public:
     static const int kAttributesId = 103;
     static const int kCommandsId = 104;
     static const int kResetId = 105;
+    static const int kVoicesId = 106;
     static const int kFirstSliderId = 200;
     static const int kFirstValueId = 300;
 
