@@ -29,18 +29,31 @@ configure_and_build() {
 # What a user runs: both plug-ins, our host and the stand-in dsplib.dll beside it.
 USER_TARGETS=(OrvaleVst MorvaneVst quarnel-host dsplib_standin)
 
+# A 64-bit prefix runs both the 32-bit programs and the 64-bit ones. A 32-bit prefix from an
+# earlier version of ours is made anew, keeping our settings file.
 ensure_wine_prefix() {
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "creating the Wine prefix $WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-    wineserver -w
+  if [ -f "$WINEPREFIX/system.reg" ] && ! grep -q '^#arch=win64' "$WINEPREFIX/system.reg"; then
+    echo "the Wine prefix $WINEPREFIX runs 32-bit programs only: making it anew"
+    local settings="$WINEPREFIX/drive_c/windows/Quarnel.INI" kept=""
+    [ -f "$settings" ] && kept=$(mktemp) && cp "$settings" "$kept"
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    create_wine_prefix
+    [ -n "$kept" ] && cp "$kept" "$settings" && rm -f "$kept"
   fi
+  [ -f "$WINEPREFIX/system.reg" ] || create_wine_prefix
   # Windows the window manager does not manage close at once; managed ones cost Wine about two
   # seconds each under a bare X server.
   if ! grep -q '"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w
   fi
+}
+
+create_wine_prefix() {
+  echo "creating the Wine prefix $WINEPREFIX"
+  WINEARCH=win64 wineboot -i >/dev/null 2>&1
+  wineserver -w
 }
 
 # Every test program that makes plug-in instances reads Buzz's directory from our settings

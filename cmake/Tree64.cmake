@@ -1,0 +1,1 @@
+# What the 64-bit tree builds; included from the top-level list, which returns after it.

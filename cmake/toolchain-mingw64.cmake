@@ -1,0 +1,15 @@
+# Cross-build for 64-bit Windows with Debian's mingw-w64 (posix thread model): the plug-ins that
+# let 64-bit hosts use the 32-bit ones, and our host for them.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# A 64-bit Wine prefix runs these as it runs the 32-bit programs.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
