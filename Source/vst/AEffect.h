@@ -1,4 +1,4 @@
-// The VST 2 binary interface between a host and a plug-in on 32-bit Windows:
+// The VST 2 binary interface between a host and a plug-in on Windows, 32-bit or 64-bit:
 // the AEffect record, the opcodes both ways, and the records they carry.
 // Every function pointer here is __cdecl, as hosts call it.
 #pragma once
@@ -58,7 +58,7 @@ struct AEffect
     AEffectProcessDoubleProc processDoubleReplacing;
     char future[56];
 };
-static_assert(sizeof(AEffect) == 144, "hosts read the full 144-byte record");
+static_assert(sizeof(AEffect) == (sizeof(void *) == 8 ? 192 : 144), "hosts read the full record");
 
 enum VstAEffectFlags
 {
@@ -246,6 +246,20 @@ struct VstMidiEvent
     char reserved2;
 };
 static_assert(sizeof(VstMidiEvent) == 32, "MIDI event record");
+
+// A system exclusive message; the plug-in ignores it, a bridge carries its bytes across.
+struct VstMidiSysexEvent
+{
+    VstInt32 type;
+    VstInt32 byteSize;
+    VstInt32 deltaFrames;
+    VstInt32 flags;
+    VstInt32 dumpBytes;
+    VstIntPtr resvd1;
+    char *sysexDump;
+    VstIntPtr resvd2;
+};
+static_assert(sizeof(VstMidiSysexEvent) == (sizeof(void *) == 8 ? 48 : 32), "sysex event record");
 
 // Hosts allocate as many event pointers as they send; numEvents says how many.
 struct VstEvents

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "HostEvent.h"
-#include "VstSysexEvent.h"
+#include "AEffect.h"
 
 #include <vector>
 

@@ -1,0 +1,195 @@
+// Blocks: the host's audio, events and audio-thread parameters go to the server together, in
+// pieces of at most kMaxFrames frames. Audio thread only; nothing here allocates.
+#include "CBridgePlugin.h"
+
+#include "Deliverable.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace bridge;
+
+void CBridgePlugin::processReplacing(float **inputs, float **outputs, VstInt32 frames)
+{
+    runBlock(inputs, outputs, frames, false);
+}
+
+void CBridgePlugin::process(float **inputs, float **outputs, VstInt32 frames)
+{
+    runBlock(inputs, outputs, frames, true);
+}
+
+void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, bool accumulating)
+{
+    m_nAudioThread.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    const int lastPiece = frames > 0 ? (frames - 1) / kMaxFrames : 0;
+    // Our own count, never the server's word: the host's arrays hold this many.
+    const int outputCount = m_effect.numOutputs;
+    for (int piece = 0; piece <= lastPiece; ++piece)
+    {
+        const int start = piece * kMaxFrames;
+        const int count = std::min(kMaxFrames, frames - start);
+        if (m_bFailed.load(std::memory_order_relaxed))
+        {
+            writeNeutralAudio(inputs, outputs, start, frames - start, accumulating);
+            break;
+        }
+        fillBlockAudio(inputs, outputs, start, count, accumulating);
+        fillBlockEvents(piece, lastPiece);
+        if (piece == 0)
+            fillBlockParameters();
+        if (!exchangeAudio())
+        {
+            writeNeutralAudio(inputs, outputs, start, frames - start, accumulating);
+            break;
+        }
+        const BlockArea &block = m_shared.area()->audio.block;
+        for (int channel = 0; channel < outputCount; ++channel)
+            if (outputs && outputs[channel])
+                std::memcpy(outputs[channel] + start, block.outputs[channel], sizeof(float) * count);
+        m_audio.header().state.store(kIdle, std::memory_order_release);
+    }
+    m_nPendingEvents = 0;
+    m_nPendingSysex = 0;
+}
+
+void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, int frames, bool accumulating)
+{
+    BlockArea &block = m_shared.area()->audio.block;
+    block.frames = frames;
+    block.numInputs = m_effect.numInputs;
+    block.numOutputs = m_effect.numOutputs;
+    block.accumulating = accumulating ? 1 : 0;
+    const size_t bytes = sizeof(float) * frames;
+    for (int channel = 0; channel < block.numInputs; ++channel)
+    {
+        if (inputs && inputs[channel])
+            std::memcpy(block.inputs[channel], inputs[channel] + start, bytes);
+        else
+            std::memset(block.inputs[channel], 0, bytes);
+    }
+    if (!accumulating)
+        return;
+    for (int channel = 0; channel < block.numOutputs; ++channel)
+    {
+        if (outputs && outputs[channel])
+            std::memcpy(block.outputs[channel], outputs[channel] + start, bytes);
+        else
+            std::memset(block.outputs[channel], 0, bytes);
+    }
+}
+
+// Each event goes with the piece its frame falls in, counted from that piece's start; events
+// before the block go with the first, events past its end with the last, in the host's order.
+void CBridgePlugin::fillBlockEvents(int piece, int lastPiece)
+{
+    BlockArea &block = m_shared.area()->audio.block;
+    block.numEvents = 0;
+    block.sysexUsed = 0;
+    for (int i = 0; i < m_nPendingEvents; ++i)
+    {
+        const BridgeEvent &event = m_pendingEvents[i];
+        const int eventPiece = event.deltaFrames <= 0 ? 0 : std::min(event.deltaFrames / kMaxFrames, lastPiece);
+        if (eventPiece != piece)
+            continue;
+        BridgeEvent &sent = block.events[block.numEvents++];
+        sent = event;
+        if (piece > 0)
+            sent.deltaFrames -= piece * kMaxFrames;
+    }
+    if (block.numEvents > 0 && m_nPendingSysex > 0)
+    {
+        std::memcpy(block.sysex, m_pendingSysex, m_nPendingSysex);
+        block.sysexUsed = m_nPendingSysex;
+    }
+}
+
+void CBridgePlugin::fillBlockParameters()
+{
+    BlockArea &block = m_shared.area()->audio.block;
+    std::memcpy(block.parameters, m_pendingParameters, sizeof(ParameterChange) * m_nPendingParameters);
+    block.numParameters = m_nPendingParameters;
+    m_nPendingParameters = 0;
+}
+
+bool CBridgePlugin::exchangeAudio()
+{
+    const ULONGLONG start = GetTickCount64();
+    m_audio.post(kRequest);
+    for (;;)
+    {
+        ULONGLONG spent = GetTickCount64() - start;
+        DWORD left = spent >= kAudioTimeoutMs ? 0 : (DWORD)(kAudioTimeoutMs - spent);
+        WaitResult result = m_audio.waitFor(kCallback, kAnswer, left, m_server.handle(), false);
+        if (result == WaitResult::kWatched)
+        {
+            fail("stopped");
+            return false;
+        }
+        if (result == WaitResult::kTimedOut)
+        {
+            fail("did not answer a block within a second");
+            return false;
+        }
+        if (m_audio.state() == kAnswer)
+            return true;
+        serveCallback(m_audio.header());
+        m_audio.post(kCallbackDone);
+    }
+}
+
+// Silence, or for the effect the input as it came, so a song goes on without the machine.
+void CBridgePlugin::writeNeutralAudio(float **inputs, float **outputs, int start, int frames,
+                                      bool accumulating) const
+{
+    if (!outputs || frames <= 0)
+        return;
+    for (int channel = 0; channel < m_effect.numOutputs; ++channel)
+    {
+        float *out = outputs[channel];
+        if (!out)
+            continue;
+        const bool passes = !deliverable::kIsInstrument && inputs && channel < m_effect.numInputs && inputs[channel];
+        const float *in = passes ? inputs[channel] : nullptr;
+        for (int i = start; i < start + frames; ++i)
+        {
+            const float sample = in ? in[i] : 0.0f;
+            out[i] = accumulating ? out[i] + sample : sample;
+        }
+    }
+}
+
+VstIntPtr CBridgePlugin::queueEvents(const VstEvents *events)
+{
+    if (!events)
+        return 0;
+    const int count = std::max(0, events->numEvents);
+    for (int i = 0; i < count && m_nPendingEvents < kMaxEvents; ++i)
+        if (events->events[i])
+            queueEvent(*events->events[i]);
+    return 1;
+}
+
+void CBridgePlugin::queueEvent(const VstEvent &event)
+{
+    BridgeEvent &kept = m_pendingEvents[m_nPendingEvents];
+    kept.type = event.type;
+    kept.byteSize = event.byteSize;
+    kept.deltaFrames = event.deltaFrames;
+    kept.flags = event.flags;
+    kept.sysexOffset = 0;
+    kept.sysexSize = 0;
+    std::memcpy(kept.data, event.data, sizeof(kept.data));
+    if (event.type == kVstSysExType)
+    {
+        const VstMidiSysexEvent &sysex = reinterpret_cast<const VstMidiSysexEvent &>(event);
+        const uint32_t room = kSysexBytes - m_nPendingSysex;
+        const uint32_t bytes = sysex.sysexDump && sysex.dumpBytes > 0 ? std::min((uint32_t)sysex.dumpBytes, room) : 0;
+        std::memcpy(m_pendingSysex + m_nPendingSysex, sysex.sysexDump, bytes);
+        kept.sysexOffset = m_nPendingSysex;
+        kept.sysexSize = bytes;
+        m_nPendingSysex += bytes;
+        std::memset(kept.data, 0, sizeof(kept.data));
+    }
+    ++m_nPendingEvents;
+}

@@ -1,0 +1,231 @@
+// The host's dispatcher calls, carried to the server one at a time.
+#include "BridgeOpcodes.h"
+#include "CBridgePlugin.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace bridge;
+
+namespace
+{
+// A text from the host, at most kTextBytes - 1 characters of it.
+uint32_t boundedTextLength(const char *text)
+{
+    uint32_t length = 0;
+    while (length < kTextBytes - 1 && text[length] != '\0')
+        ++length;
+    return length;
+}
+
+// Calls that may load a machine or open windows: the server gets longer to answer.
+bool isLoadingCall(VstInt32 opcode)
+{
+    return opcode == effOpen || opcode == effMainsChanged || opcode == effEditOpen || opcode == effSetProgram;
+}
+}  // namespace
+
+VstIntPtr CBridgePlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
+{
+    if (opcode == effClose)
+    {
+        closeAndDelete();
+        return 1;
+    }
+    if (opcode == effProcessEvents)
+        return queueEvents(static_cast<const VstEvents *>(ptr));
+    if (!isAudioThread())
+        tellUserIfFailed();
+    if (opcode == effEditIdle)
+        return editorIdle();
+    if (opcode == effGetChunk)
+        return getChunk(static_cast<void **>(ptr), index);
+    if (opcode == effSetChunk)
+        return setChunk(ptr, value, index);
+    if (m_bFailed.load())
+        return 0;
+    return dispatchToServer(opcode, index, value, ptr, opt);
+}
+
+VstIntPtr CBridgePlugin::dispatchToServer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
+{
+    const OpcodeRule rule = ruleForOpcode(opcode, ptr != nullptr);
+    if (rule.kind == OpcodeKind::kUnsupported)
+        return 0;
+    const bool writesThroughPointer =
+        rule.kind == OpcodeKind::kTextOut || rule.kind == OpcodeKind::kRectOut || rule.kind == OpcodeKind::kPinOut;
+    if ((writesThroughPointer || rule.kind == OpcodeKind::kTextIn) && !ptr)
+        return 0;
+    Call call = {};
+    call.value = value;
+    call.opcode = opcode;
+    call.index = index;
+    call.opt = opt;
+    char text[kTextBytes];
+    uint32_t bytes = 0;
+    if (rule.kind == OpcodeKind::kTextIn)
+    {
+        bytes = boundedTextLength(static_cast<const char *>(ptr));
+        std::memcpy(text, ptr, bytes);
+        text[bytes++] = '\0';
+    }
+    if (rule.kind == OpcodeKind::kWindow)
+    {
+        // A window handle means the same in every process, and fits in 32 bits.
+        m_hEditorParent = static_cast<HWND>(ptr);
+        call.value = (int64_t)(intptr_t)ptr;
+        refreshHostFacts(true);
+    }
+    EnterCriticalSection(&m_controlLock);
+    VstIntPtr result = 0;
+    if (controlCall(call, bytes ? text : nullptr, bytes, isLoadingCall(opcode) ? kLoadStallMs : kControlStallMs))
+        result = answerOf(rule, call, ptr);
+    LeaveCriticalSection(&m_controlLock);
+    if (opcode == effEditClose)
+        m_hEditorParent = nullptr;
+    return result;
+}
+
+VstIntPtr CBridgePlugin::answerOf(const OpcodeRule &rule, const Call &call, void *ptr)
+{
+    const uint8_t *data = m_shared.area()->control.data;
+    switch (rule.kind)
+    {
+    case OpcodeKind::kTextOut:
+    {
+        uint32_t bytes = std::min(call.dataSize, rule.textBytes);
+        if (bytes > 0)
+        {
+            std::memcpy(ptr, data, bytes);
+            static_cast<char *>(ptr)[bytes - 1] = '\0';
+        }
+        break;
+    }
+    case OpcodeKind::kRectOut:
+        if (call.dataSize == sizeof(ERect))
+        {
+            std::memcpy(&m_rect, data, sizeof(ERect));
+            *static_cast<ERect **>(ptr) = &m_rect;
+        }
+        break;
+    case OpcodeKind::kPinOut:
+        if (call.result != 0 && call.dataSize == sizeof(VstPinProperties))
+            std::memcpy(ptr, data, sizeof(VstPinProperties));
+        break;
+    default:
+        break;
+    }
+    return (VstIntPtr)call.result;
+}
+
+bool CBridgePlugin::controlCall(Call &call, const void *data, uint32_t bytes, DWORD stallMs)
+{
+    if (m_bFailed.load() || bytes > kControlDataBytes)
+        return false;
+    ControlChannel &channel = m_shared.area()->control;
+    if (bytes > 0)
+        std::memcpy(channel.data, data, bytes);
+    call.dataSize = bytes;
+    channel.header.request = call;
+    if (!exchangeControl(stallMs))
+        return false;
+    call = channel.header.request;
+    // The server's word on how much it wrote is checked like any other outside size.
+    if (call.dataSize > kControlDataBytes)
+        call.dataSize = 0;
+    channel.header.state.store(kIdle);
+    applyEffectFields();
+    return true;
+}
+
+bool CBridgePlugin::exchangeControl(DWORD stallMs)
+{
+    constexpr DWORD kSliceMs = 100;
+    const SharedHeader &header = m_shared.area()->header;
+    uint32_t beat = header.heartbeat.load();
+    ULONGLONG lastSignOfLife = GetTickCount64();
+    m_control.post(kRequest);
+    for (;;)
+    {
+        WaitResult result = m_control.waitFor(kCallback, kAnswer, kSliceMs, m_server.handle(), true);
+        if (result == WaitResult::kWatched)
+        {
+            fail("stopped");
+            return false;
+        }
+        if (result == WaitResult::kArrived)
+        {
+            if (m_control.state() == kAnswer)
+                return true;
+            serveCallback(m_control.header());
+            m_control.post(kCallbackDone);
+            lastSignOfLife = GetTickCount64();
+            continue;
+        }
+        // A server whose window thread turns is busy, not stuck: a dialog of its machine, say.
+        uint32_t now = header.heartbeat.load();
+        if (now != beat)
+        {
+            beat = now;
+            lastSignOfLife = GetTickCount64();
+        }
+        else if (GetTickCount64() - lastSignOfLife >= stallMs)
+        {
+            fail("stopped answering");
+            return false;
+        }
+    }
+}
+
+VstIntPtr CBridgePlugin::setChunk(void *data, VstIntPtr bytes, VstInt32 isPreset)
+{
+    if (!data || bytes <= 0 || (uint64_t)bytes > kControlDataBytes)
+        return 0;
+    // Kept for the project: a host that saves after the server is gone still saves this.
+    if (data != m_chunk.data())
+        m_chunk.assign(static_cast<const uint8_t *>(data), static_cast<const uint8_t *>(data) + bytes);
+    Call call = {};
+    call.opcode = effSetChunk;
+    call.index = isPreset;
+    call.value = bytes;
+    EnterCriticalSection(&m_controlLock);
+    bool answered = controlCall(call, data, (uint32_t)bytes, kLoadStallMs);
+    LeaveCriticalSection(&m_controlLock);
+    return answered ? (VstIntPtr)call.result : 0;
+}
+
+VstIntPtr CBridgePlugin::getChunk(void **data, VstInt32 isPreset)
+{
+    if (!data)
+        return 0;
+    Call call = {};
+    call.opcode = effGetChunk;
+    call.index = isPreset;
+    EnterCriticalSection(&m_controlLock);
+    if (controlCall(call, nullptr, 0, kControlStallMs) && call.result > 0 && (uint64_t)call.result == call.dataSize)
+    {
+        const uint8_t *saved = m_shared.area()->control.data;
+        m_chunk.assign(saved, saved + call.dataSize);
+    }
+    else if (!m_bFailed.load())
+        m_chunk.clear();
+    LeaveCriticalSection(&m_controlLock);
+    if (m_chunk.empty())
+        return 0;
+    *data = m_chunk.data();
+    return (VstIntPtr)m_chunk.size();
+}
+
+VstIntPtr CBridgePlugin::editorIdle()
+{
+    deliverQueuedCallbacks();
+    if (m_bFailed.load())
+        return 0;
+    refreshHostFacts(false);
+    Call call = {};
+    call.opcode = effEditIdle;
+    EnterCriticalSection(&m_controlLock);
+    controlCall(call, nullptr, 0, kControlStallMs);
+    LeaveCriticalSection(&m_controlLock);
+    return 0;
+}

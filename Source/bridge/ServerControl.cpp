@@ -1,0 +1,176 @@
+// The dispatcher calls the 64-bit plug-in passes on, made on the 32-bit plug-in from the main
+// thread, which owns its windows.
+#include "BridgeOpcodes.h"
+#include "CBridgeServer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+using namespace bridge;
+
+namespace
+{
+typedef AEffect *(VSTCALLBACK *PluginEntry)(audioMasterCallback);
+
+// A text the 32-bit plug-in wrote, with its terminator, at most capacity bytes.
+uint32_t textAnswer(uint8_t *data, const char *text, uint32_t capacity)
+{
+    uint32_t length = 0;
+    while (length + 1 < capacity && text[length] != '\0')
+        ++length;
+    std::memcpy(data, text, length);
+    data[length] = '\0';
+    return length + 1;
+}
+}  // namespace
+
+void CBridgeServer::serveControlIfAsked()
+{
+    if (m_control.state() == kRequest && !m_bQuit.load())
+        serveControl();
+}
+
+void CBridgeServer::serveControl()
+{
+    ControlChannel &channel = m_shared.area()->control;
+    channel.header.state.store(kServing);
+    m_bServingControl.store(true);
+    Call call = channel.header.request;
+    const uint32_t bytes = call.dataSize <= kControlDataBytes ? call.dataSize : 0;
+    call.dataSize = 0;
+    call.result = dispatchControl(call, channel.data, bytes);
+    refreshParameterCache();
+    publishEffect();
+    m_bServingControl.store(false);
+    channel.header.request = call;
+    m_control.post(kAnswer);
+}
+
+int64_t CBridgeServer::dispatchControl(Call &call, uint8_t *data, uint32_t bytes)
+{
+    if (call.opcode == kCreatePlugin)
+        return m_pEffect || createPlugin() ? 1 : 0;
+    if (!m_pEffect)
+        return 0;
+    switch (call.opcode)
+    {
+    case kSetParameter:
+        m_pEffect->setParameter(m_pEffect, call.index, call.opt);
+        return 0;
+    case kGetParameter:
+        call.opt = m_pEffect->getParameter(m_pEffect, call.index);
+        return 0;
+    case effClose:
+        closePlugin();
+        return 1;
+    }
+    return dispatchToPlugin(call, data, bytes);
+}
+
+int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t bytes)
+{
+    AEffect *effect = m_pEffect;
+    const OpcodeRule rule = ruleForOpcode(call.opcode, false);
+    const VstIntPtr value = (VstIntPtr)call.value;
+    switch (rule.kind)
+    {
+    case OpcodeKind::kTextOut:
+    {
+        char text[kTextBytes] = {};
+        VstIntPtr result = effect->dispatcher(effect, call.opcode, call.index, value, text, call.opt);
+        call.dataSize = textAnswer(data, text, rule.textBytes);
+        return result;
+    }
+    case OpcodeKind::kTextIn:
+    {
+        char text[kTextBytes];
+        const uint32_t length = std::min(bytes, (uint32_t)kTextBytes - 1);
+        std::memcpy(text, data, length);
+        text[length] = '\0';
+        return effect->dispatcher(effect, call.opcode, call.index, value, text, call.opt);
+    }
+    case OpcodeKind::kRectOut:
+    {
+        ERect *rect = nullptr;
+        VstIntPtr result = effect->dispatcher(effect, effEditGetRect, 0, 0, &rect, 0.0f);
+        if (rect)
+        {
+            std::memcpy(data, rect, sizeof(ERect));
+            call.dataSize = sizeof(ERect);
+        }
+        return result;
+    }
+    case OpcodeKind::kWindow:
+    {
+        // The host's window, of another process: a handle is the same number everywhere.
+        HWND parent = reinterpret_cast<HWND>((intptr_t)(int32_t)call.value);
+        return effect->dispatcher(effect, effEditOpen, call.index, 0, parent, call.opt);
+    }
+    case OpcodeKind::kChunkOut:
+    {
+        void *chunk = nullptr;
+        VstIntPtr size = effect->dispatcher(effect, effGetChunk, call.index, 0, &chunk, 0.0f);
+        if (size <= 0 || !chunk || (uint32_t)size > kControlDataBytes)
+            return 0;
+        std::memcpy(data, chunk, size);
+        call.dataSize = (uint32_t)size;
+        return size;
+    }
+    case OpcodeKind::kChunkIn:
+        if (bytes == 0 || call.value != (int64_t)bytes)
+            return 0;
+        return effect->dispatcher(effect, effSetChunk, call.index, (VstIntPtr)bytes, data, 0.0f);
+    case OpcodeKind::kPinOut:
+    {
+        VstPinProperties pin = {};
+        VstIntPtr result = effect->dispatcher(effect, call.opcode, call.index, value, &pin, call.opt);
+        std::memcpy(data, &pin, sizeof(pin));
+        call.dataSize = sizeof(pin);
+        return result;
+    }
+    case OpcodeKind::kPlain:
+        return effect->dispatcher(effect, call.opcode, call.index, value, nullptr, call.opt);
+    default:
+        return 0;
+    }
+}
+
+bool CBridgeServer::createPlugin()
+{
+    char *error = m_shared.area()->header.serverError;
+    m_hPlugin = LoadLibraryW(m_szPluginPath);
+    if (!m_hPlugin)
+    {
+        std::snprintf(error, kTextBytes, "The 32-bit server could not load %ls (error %lu).", m_szPluginPath,
+                      GetLastError());
+        return false;
+    }
+    PluginEntry entry = (PluginEntry)(void *)GetProcAddress(m_hPlugin, "VSTPluginMain");
+    if (!entry)
+        entry = (PluginEntry)(void *)GetProcAddress(m_hPlugin, "main");
+    AEffect *effect = entry ? entry(hostCallback) : nullptr;
+    if (!effect || effect->magic != kEffectMagic)
+    {
+        std::snprintf(error, kTextBytes, "The 32-bit plug-in %ls made no plug-in.", m_szPluginPath);
+        return false;
+    }
+    if (effect->numInputs > kMaxChannels || effect->numOutputs > kMaxChannels)
+    {
+        std::snprintf(error, kTextBytes, "The 32-bit plug-in has more than %d channels.", kMaxChannels);
+        return false;
+    }
+    m_pEffect = effect;
+    return true;
+}
+
+void CBridgeServer::closePlugin()
+{
+    // No block may be inside the plug-in while it goes.
+    m_bQuit.store(true);
+    SetEvent(m_shared.audioToServer());
+    WaitForSingleObject(m_hAudioThread, 2000);
+    AEffect *effect = m_pEffect;
+    m_pEffect = nullptr;
+    effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
+}
