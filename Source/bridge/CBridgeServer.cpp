@@ -102,6 +102,7 @@ LRESULT CALLBACK CBridgeServer::timerWindowProc(HWND window, UINT message, WPARA
     {
         s_pServer->m_shared.area()->header.heartbeat.fetch_add(1);
         s_pServer->serveControlIfAsked();
+        s_pServer->m_editor.follow(s_pServer->m_pEffect);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

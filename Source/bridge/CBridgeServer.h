@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CBridgeChannel.h"
+#include "CServerEditor.h"
 #include "CSharedArea.h"
 
 #include <windows.h>
@@ -57,6 +58,7 @@ private:
     static CBridgeServer *s_pServer;
 
     CSharedArea m_shared;
+    CServerEditor m_editor;
     CBridgeChannel m_control;
     CBridgeChannel m_audio;
     HANDLE m_hClientProcess = nullptr;

@@ -64,6 +64,9 @@ int64_t CBridgeServer::dispatchControl(Call &call, uint8_t *data, uint32_t bytes
     case effClose:
         closePlugin();
         return 1;
+    case effEditClose:
+        m_editor.close(m_pEffect);
+        return 0;
     }
     return dispatchToPlugin(call, data, bytes);
 }
@@ -105,7 +108,7 @@ int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t byte
     {
         // The host's window, of another process: a handle is the same number everywhere.
         HWND parent = reinterpret_cast<HWND>((intptr_t)(int32_t)call.value);
-        return effect->dispatcher(effect, effEditOpen, call.index, 0, parent, call.opt);
+        return m_editor.open(effect, parent);
     }
     case OpcodeKind::kChunkOut:
     {
@@ -171,6 +174,8 @@ void CBridgeServer::closePlugin()
     SetEvent(m_shared.audioToServer());
     WaitForSingleObject(m_hAudioThread, 2000);
     AEffect *effect = m_pEffect;
+    if (m_editor.isOpen())
+        m_editor.close(effect);
     m_pEffect = nullptr;
     effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
 }
