@@ -2,6 +2,7 @@
 // pieces of at most kMaxFrames frames. Audio thread only; nothing here allocates.
 #include "CBridgePlugin.h"
 
+#include "BlockCopy.h"
 #include "Deliverable.h"
 
 #include <algorithm>
@@ -21,7 +22,7 @@ void CBridgePlugin::process(float **inputs, float **outputs, VstInt32 frames)
 
 void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, bool accumulating)
 {
-    m_nAudioThread.store(GetCurrentThreadId(), std::memory_order_relaxed);
+    m_nAudioThread.store(currentThreadId(), std::memory_order_relaxed);
     const int lastPiece = frames > 0 ? (frames - 1) / kMaxFrames : 0;
     // Our own count, never the server's word: the host's arrays hold this many.
     const int outputCount = m_effect.numOutputs;
@@ -46,7 +47,7 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
         const BlockArea &block = m_shared.area()->audio.block;
         for (int channel = 0; channel < outputCount; ++channel)
             if (outputs && outputs[channel])
-                std::memcpy(outputs[channel] + start, block.outputs[channel], sizeof(float) * count);
+                copyItems(outputs[channel] + start, block.outputs[channel], count);
         m_audio.header().state.store(kIdle, std::memory_order_release);
     }
     m_nPendingEvents = 0;
@@ -60,22 +61,21 @@ void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, i
     block.numInputs = m_effect.numInputs;
     block.numOutputs = m_effect.numOutputs;
     block.accumulating = accumulating ? 1 : 0;
-    const size_t bytes = sizeof(float) * frames;
     for (int channel = 0; channel < block.numInputs; ++channel)
     {
         if (inputs && inputs[channel])
-            std::memcpy(block.inputs[channel], inputs[channel] + start, bytes);
+            copyItems(block.inputs[channel], inputs[channel] + start, frames);
         else
-            std::memset(block.inputs[channel], 0, bytes);
+            clearItems(block.inputs[channel], frames);
     }
     if (!accumulating)
         return;
     for (int channel = 0; channel < block.numOutputs; ++channel)
     {
         if (outputs && outputs[channel])
-            std::memcpy(block.outputs[channel], outputs[channel] + start, bytes);
+            copyItems(block.outputs[channel], outputs[channel] + start, frames);
         else
-            std::memset(block.outputs[channel], 0, bytes);
+            clearItems(block.outputs[channel], frames);
     }
 }
 
@@ -99,7 +99,7 @@ void CBridgePlugin::fillBlockEvents(int piece, int lastPiece)
     }
     if (block.numEvents > 0 && m_nPendingSysex > 0)
     {
-        std::memcpy(block.sysex, m_pendingSysex, m_nPendingSysex);
+        copyItems(block.sysex, m_pendingSysex, m_nPendingSysex);
         block.sysexUsed = m_nPendingSysex;
     }
 }
@@ -107,20 +107,18 @@ void CBridgePlugin::fillBlockEvents(int piece, int lastPiece)
 void CBridgePlugin::fillBlockParameters()
 {
     BlockArea &block = m_shared.area()->audio.block;
-    std::memcpy(block.parameters, m_pendingParameters, sizeof(ParameterChange) * m_nPendingParameters);
+    copyItems(block.parameters, m_pendingParameters, m_nPendingParameters);
     block.numParameters = m_nPendingParameters;
     m_nPendingParameters = 0;
 }
 
 bool CBridgePlugin::exchangeAudio()
 {
-    const ULONGLONG start = GetTickCount64();
     m_audio.post(kRequest);
     for (;;)
     {
-        ULONGLONG spent = GetTickCount64() - start;
-        DWORD left = spent >= kAudioTimeoutMs ? 0 : (DWORD)(kAudioTimeoutMs - spent);
-        WaitResult result = m_audio.waitFor(kCallback, kAnswer, left, m_server.handle(), false);
+        // Each wait has the whole second: a block's callbacks are answered at once.
+        WaitResult result = m_audio.waitFor(kCallback, kAnswer, kAudioTimeoutMs, m_server.handle(), false);
         if (result == WaitResult::kWatched)
         {
             fail("stopped");
@@ -185,7 +183,7 @@ void CBridgePlugin::queueEvent(const VstEvent &event)
         const VstMidiSysexEvent &sysex = reinterpret_cast<const VstMidiSysexEvent &>(event);
         const uint32_t room = kSysexBytes - m_nPendingSysex;
         const uint32_t bytes = sysex.sysexDump && sysex.dumpBytes > 0 ? std::min((uint32_t)sysex.dumpBytes, room) : 0;
-        std::memcpy(m_pendingSysex + m_nPendingSysex, sysex.sysexDump, bytes);
+        copyItems(m_pendingSysex + m_nPendingSysex, reinterpret_cast<const uint8_t *>(sysex.sysexDump), bytes);
         kept.sysexOffset = m_nPendingSysex;
         kept.sysexSize = bytes;
         m_nPendingSysex += bytes;

@@ -1,6 +1,7 @@
 // Making the plug-in and its server, the host's entries, and closing.
 #include "CBridgePlugin.h"
 
+#include "BlockCopy.h"
 #include "BridgeMessages.h"
 #include "Deliverable.h"
 
@@ -251,5 +252,5 @@ void CBridgePlugin::cacheParameter(VstInt32 index, float value)
 
 bool CBridgePlugin::isAudioThread() const
 {
-    return GetCurrentThreadId() == m_nAudioThread.load(std::memory_order_relaxed);
+    return currentThreadId() == m_nAudioThread.load(std::memory_order_relaxed);
 }

@@ -100,6 +100,9 @@ LRESULT CALLBACK CBridgeServer::timerWindowProc(HWND window, UINT message, WPARA
 {
     if (message == WM_TIMER && s_pServer)
     {
+        // Also inside a modal loop of the plug-in's, which keeps the main loop from watching.
+        if (WaitForSingleObject(s_pServer->m_hClientProcess, 0) == WAIT_OBJECT_0)
+            TerminateProcess(GetCurrentProcess(), 3);
         s_pServer->m_shared.area()->header.heartbeat.fetch_add(1);
         s_pServer->serveControlIfAsked();
         s_pServer->m_editor.follow(s_pServer->m_pEffect);

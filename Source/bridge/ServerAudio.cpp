@@ -1,5 +1,6 @@
 // The server's audio thread: one block per exchange, made on the 32-bit plug-in as a host's
 // audio thread would make it. Nothing here allocates.
+#include "BlockCopy.h"
 #include "CBridgeServer.h"
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void CBridgeServer::serveBlock()
     const int outputCount = std::clamp(block.numOutputs, 0, kMaxChannels);
     if (!block.accumulating)
         for (int c = 0; c < outputCount; ++c)
-            std::fill(block.outputs[c], block.outputs[c] + frames, 0.0f);
+            clearItems(block.outputs[c], frames);
     AEffect *effect = m_pEffect;
     if (effect)
     {

@@ -2,6 +2,7 @@
 // back on that call's channel and the real host answers it; made on its own (its editor's
 // user), what needs no answer is queued for the host's next editor idle, and the rest is
 // answered from what the host said last.
+#include "BlockCopy.h"
 #include "BridgeOpcodes.h"
 #include "CBridgeServer.h"
 
@@ -41,7 +42,7 @@ VstIntPtr VSTCALLBACK CBridgeServer::hostCallback(AEffect *effect, VstInt32 opco
 
 VstIntPtr CBridgeServer::callback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
 {
-    const DWORD thread = GetCurrentThreadId();
+    const DWORD thread = currentThreadId();
     if (thread == m_nMainThread && m_bServingControl.load())
         return nestedCallback(m_control, true, opcode, index, value, ptr, opt);
     if (thread == m_nAudioThread && m_bServingAudio.load())
