@@ -10,6 +10,13 @@
 
 using namespace bridge;
 
+namespace
+{
+// Far more than a plug-in asks its host within one block (its time, its automation): a server
+// that goes on asking is not going to answer.
+constexpr int kCallbacksPerBlock = 4096;
+}  // namespace
+
 void CBridgePlugin::processReplacing(float **inputs, float **outputs, VstInt32 frames)
 {
     runBlock(inputs, outputs, frames, false);
@@ -24,8 +31,10 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
 {
     m_nAudioThread.store(currentThreadId(), std::memory_order_relaxed);
     const int lastPiece = frames > 0 ? (frames - 1) / kMaxFrames : 0;
-    // Our own count, never the server's word: the host's arrays hold this many.
-    const int outputCount = m_effect.numOutputs;
+    // Our own counts, never the server's word, as they were when the host called: its arrays
+    // hold this many, even when the server says in the middle of the block that it has more.
+    m_nHostInputs = m_effect.numInputs;
+    m_nHostOutputs = m_effect.numOutputs;
     for (int piece = 0; piece <= lastPiece; ++piece)
     {
         const int start = piece * kMaxFrames;
@@ -45,7 +54,7 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
             break;
         }
         const BlockArea &block = m_shared.area()->audio.block;
-        for (int channel = 0; channel < outputCount; ++channel)
+        for (int channel = 0; channel < m_nHostOutputs; ++channel)
             if (outputs && outputs[channel])
                 copyItems(outputs[channel] + start, block.outputs[channel], count);
         m_audio.header().state.store(kIdle, std::memory_order_release);
@@ -58,10 +67,10 @@ void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, i
 {
     BlockArea &block = m_shared.area()->audio.block;
     block.frames = frames;
-    block.numInputs = m_effect.numInputs;
-    block.numOutputs = m_effect.numOutputs;
+    block.numInputs = m_nHostInputs;
+    block.numOutputs = m_nHostOutputs;
     block.accumulating = accumulating ? 1 : 0;
-    for (int channel = 0; channel < block.numInputs; ++channel)
+    for (int channel = 0; channel < m_nHostInputs; ++channel)
     {
         if (inputs && inputs[channel])
             copyItems(block.inputs[channel], inputs[channel] + start, frames);
@@ -70,7 +79,7 @@ void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, i
     }
     if (!accumulating)
         return;
-    for (int channel = 0; channel < block.numOutputs; ++channel)
+    for (int channel = 0; channel < m_nHostOutputs; ++channel)
     {
         if (outputs && outputs[channel])
             copyItems(block.outputs[channel], outputs[channel] + start, frames);
@@ -84,7 +93,8 @@ void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, i
 void CBridgePlugin::fillBlockEvents(int piece, int lastPiece)
 {
     BlockArea &block = m_shared.area()->audio.block;
-    block.numEvents = 0;
+    // Counted here, not in shared memory, where the server could change the count under us.
+    int count = 0;
     block.sysexUsed = 0;
     for (int i = 0; i < m_nPendingEvents; ++i)
     {
@@ -92,12 +102,13 @@ void CBridgePlugin::fillBlockEvents(int piece, int lastPiece)
         const int eventPiece = event.deltaFrames <= 0 ? 0 : std::min(event.deltaFrames / kMaxFrames, lastPiece);
         if (eventPiece != piece)
             continue;
-        BridgeEvent &sent = block.events[block.numEvents++];
+        BridgeEvent &sent = block.events[count++];
         sent = event;
         if (piece > 0)
             sent.deltaFrames -= piece * kMaxFrames;
     }
-    if (block.numEvents > 0 && m_nPendingSysex > 0)
+    block.numEvents = count;
+    if (count > 0 && m_nPendingSysex > 0)
     {
         copyItems(block.sysex, m_pendingSysex, m_nPendingSysex);
         block.sysexUsed = m_nPendingSysex;
@@ -115,8 +126,13 @@ void CBridgePlugin::fillBlockParameters()
 bool CBridgePlugin::exchangeAudio()
 {
     m_audio.post(kRequest);
-    for (;;)
+    for (int callbacks = 0;; ++callbacks)
     {
+        if (callbacks == kCallbacksPerBlock)
+        {
+            fail("asked without end in the middle of a block");
+            return false;
+        }
         // Each wait has the whole second: a block's callbacks are answered at once.
         WaitResult result = m_audio.waitFor(kCallback, kAnswer, kAudioTimeoutMs, m_server.handle(), false);
         if (result == WaitResult::kWatched)
@@ -142,12 +158,12 @@ void CBridgePlugin::writeNeutralAudio(float **inputs, float **outputs, int start
 {
     if (!outputs || frames <= 0)
         return;
-    for (int channel = 0; channel < m_effect.numOutputs; ++channel)
+    for (int channel = 0; channel < m_nHostOutputs; ++channel)
     {
         float *out = outputs[channel];
         if (!out)
             continue;
-        const bool passes = !deliverable::kIsInstrument && inputs && channel < m_effect.numInputs && inputs[channel];
+        const bool passes = !deliverable::kIsInstrument && inputs && channel < m_nHostInputs && inputs[channel];
         const float *in = passes ? inputs[channel] : nullptr;
         for (int i = start; i < start + frames; ++i)
         {

@@ -93,24 +93,24 @@ VstIntPtr CBridgePlugin::answerOf(const OpcodeRule &rule, const Call &call, void
     {
     case OpcodeKind::kTextOut:
     {
-        uint32_t bytes = std::min(call.dataSize, rule.textBytes);
-        if (bytes > 0)
-        {
-            std::memcpy(ptr, data, bytes);
-            static_cast<char *>(ptr)[bytes - 1] = '\0';
-        }
+        // The host reads its buffer whatever the answer: no text from the server is an empty one.
+        const uint32_t bytes = std::min(call.dataSize, rule.textBytes);
+        char *text = static_cast<char *>(ptr);
+        std::memcpy(text, data, bytes);
+        text[bytes ? bytes - 1 : 0] = '\0';
         break;
     }
+    // A host told yes reads the record: without one of the right size the answer is no.
     case OpcodeKind::kRectOut:
-        if (call.dataSize == sizeof(ERect))
-        {
-            std::memcpy(&m_rect, data, sizeof(ERect));
-            *static_cast<ERect **>(ptr) = &m_rect;
-        }
+        if (call.dataSize != sizeof(ERect))
+            return 0;
+        std::memcpy(&m_rect, data, sizeof(ERect));
+        *static_cast<ERect **>(ptr) = &m_rect;
         break;
     case OpcodeKind::kPinOut:
-        if (call.result != 0 && call.dataSize == sizeof(VstPinProperties))
-            std::memcpy(ptr, data, sizeof(VstPinProperties));
+        if (call.result == 0 || call.dataSize != sizeof(VstPinProperties))
+            return 0;
+        std::memcpy(ptr, data, sizeof(VstPinProperties));
         break;
     default:
         break;

@@ -91,6 +91,9 @@ private:
     std::atomic<DWORD> m_nAudioThread{0};
     ULONGLONG m_nFactsRefreshed = 0;
 
+    // The channels the host's arrays of the block in progress hold.
+    int m_nHostInputs = 0;
+    int m_nHostOutputs = 0;
     // Kept on the audio thread until the next block.
     bridge::BridgeEvent m_pendingEvents[bridge::kMaxEvents];
     int m_nPendingEvents = 0;

@@ -77,7 +77,9 @@ void CBridgeServer::deliverBlockEvents(const BlockArea &block)
     int delivered = 0;
     for (int i = 0; i < count; ++i)
     {
-        const BridgeEvent &event = block.events[i];
+        // A copy: the dump's place is checked and used as one reading, whatever the plug-in's
+        // side writes in the meantime.
+        const BridgeEvent event = block.events[i];
         VstEvent &record = m_eventRecords[delivered];
         record.type = event.type;
         record.byteSize = event.byteSize;
