@@ -1,2 +1,5 @@
 # What the 64-bit tree builds; included from the top-level list, which returns after it.
 add_subdirectory(Source/bridge)
+if(BUILD_TESTING)
+  add_subdirectory(tests/bridge64)
+endif()
