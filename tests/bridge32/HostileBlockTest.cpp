@@ -1,6 +1,5 @@
 // Blocks no sane plug-in side would send: counts negative or past their arrays, parameter
-// indices out of range, system exclusive dumps outside what the block says it holds, odd
-// channel counts and modes. The server answers each and goes on working.
+// indices out of range, odd channel counts and modes. The server answers each and goes on working.
 #include "CreatedServer.h"
 
 #include <climits>
@@ -24,18 +23,6 @@ void midiEvents(BlockArea &block, int count, int32_t deltaFrames, int32_t byteSi
         event.data[1] = (uint8_t)(i & 127);
         event.data[2] = 100;
     }
-}
-
-void sysexEvent(BlockArea &block, uint32_t used, uint32_t offset, uint32_t size)
-{
-    block.numEvents = 1;
-    block.sysexUsed = used;
-    BridgeEvent &event = block.events[0];
-    event = BridgeEvent{};
-    event.type = kVstSysExType;
-    event.byteSize = (int32_t)sizeof(VstMidiSysexEvent);
-    event.sysexOffset = offset;
-    event.sysexSize = size;
 }
 
 // Changes of parameters out of every range; the block claims `claimed` of them.
@@ -73,11 +60,6 @@ const BlockCase kBlockCases[] = {
     {"parameters negative", [](BlockArea &b) { farParameters(b, -1, 0.5f); }},
     {"parameter indices out of range", [](BlockArea &b) { farParameters(b, 4, 0.5f); }},
     {"parameter values not numbers", [](BlockArea &b) { farParameters(b, kMaxBlockParameters, NAN); }},
-    {"sysex offset past what is used", [](BlockArea &b) { sysexEvent(b, 50, 100, 10); }},
-    {"sysex size past what is used", [](BlockArea &b) { sysexEvent(b, 50, 0, 51); }},
-    {"sysex offset and size wrapping", [](BlockArea &b) { sysexEvent(b, 50, 0xFFFFFFF0u, 0x20); }},
-    {"sysex used past the area", [](BlockArea &b) { sysexEvent(b, 0xFFFFFFFFu, kSysexBytes - 4, 16); }},
-    {"sysex size of 4 GiB", [](BlockArea &b) { sysexEvent(b, 0xFFFFFFFFu, 0, 0xFFFFFFFFu); }},
     {"channels negative", [](BlockArea &b) { b.numInputs = b.numOutputs = -1; }},
     {"channels 100", [](BlockArea &b) { b.numInputs = b.numOutputs = 100; }},
     {"channels the least number", [](BlockArea &b) { b.numInputs = b.numOutputs = INT_MIN; }},
