@@ -16,7 +16,10 @@ using namespace bridge;
 namespace
 {
 constexpr DWORD kCaseLimitMs = 60000;
-constexpr unsigned kPromptMs = 500;
+// A plug-in that gave up answers without waiting for its server: far sooner than the second
+// a block waits, or the seconds a dispatcher call waits, message box included.
+constexpr unsigned kNeutralBlockMs = 500;
+constexpr unsigned kNeutralCallMs = 2500;
 constexpr float kServerSample = 0.25f;  // what the server's blocks hold
 constexpr float kServerParameter = 0.75f;  // what the server answers a parameter question
 
@@ -40,11 +43,11 @@ void expectServedBlock(CCaseRun &run, int frames)
 void expectGivenUp(CCaseRun &run)
 {
     CHostBlock block(run.effect()->numInputs, run.effect()->numOutputs, 256);
-    CHECK(run, run.process(block) < kPromptMs);
+    CHECK(run, run.process(block) < kNeutralBlockMs);
     CHECK(run, run.instrument() ? block.outputsAre(0.0f) : block.outputsAreInputs());
     char name[kVstMaxEffectNameLen + 1] = {};
     CHECK(run, run.dispatch(effGetEffectName, 0, 0, name) == 0 && name[0] == '\0');
-    CHECK(run, run.lastDispatchMs() < kPromptMs);
+    CHECK(run, run.lastDispatchMs() < kNeutralCallMs);
     CHECK(run, host_record::waitForBoxes(1, 3000) && host_record::boxesShown() == 1);
 }
 
