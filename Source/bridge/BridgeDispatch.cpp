@@ -34,8 +34,6 @@ VstIntPtr CBridgePlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr v
     }
     if (opcode == effProcessEvents)
         return queueEvents(static_cast<const VstEvents *>(ptr));
-    if (!isAudioThread())
-        tellUserIfFailed();
     if (opcode == effEditIdle)
         return editorIdle();
     if (opcode == effGetChunk)

@@ -71,7 +71,6 @@ private:
 
     // A server that stopped answering (BridgeFailure.cpp).
     void fail(const char *reason);
-    void tellUserIfFailed();
 
     AEffect m_effect;
     audioMasterCallback m_master;
@@ -81,7 +80,6 @@ private:
     CBridgeChannel m_audio;
     CRITICAL_SECTION m_controlLock;
     std::atomic<bool> m_bFailed{false};
-    std::atomic<bool> m_bFailureTold{false};
     char m_szFailure[512] = {};
     // What getChunk handed the host last, or what the host restored: the project keeps it
     // even when the server is gone.

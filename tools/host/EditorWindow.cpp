@@ -122,16 +122,45 @@ void CEditorWindow::close()
     DestroyWindow(frame);
 }
 
+namespace
+{
+struct OwnedSearch
+{
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK matchOwned(HWND window, LPARAM context)
+{
+    OwnedSearch &search = *reinterpret_cast<OwnedSearch *>(context);
+    if (GetWindow(window, GW_OWNER) != search.owner || !GetWindow(window, GW_CHILD))
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+} // namespace
+
+// The frame, or the window of another process that a 64-bit plug-in's server keeps over the
+// frame under Wine, which does not draw a child window of one process inside another's.
+HWND CEditorWindow::holder() const
+{
+    if (!m_hFrame || GetWindow(m_hFrame, GW_CHILD))
+        return m_hFrame;
+    OwnedSearch search = {m_hFrame, nullptr};
+    EnumWindows(matchOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found ? search.found : m_hFrame;
+}
+
 HWND CEditorWindow::editor() const
 {
-    return m_hFrame ? GetWindow(m_hFrame, GW_CHILD) : nullptr;
+    return m_hFrame ? GetWindow(holder(), GW_CHILD) : nullptr;
 }
 
 HWND CEditorWindow::control(int id, const char *className) const
 {
     ControlSearch search = {id, className, nullptr};
     if (m_hFrame)
-        EnumChildWindows(m_hFrame, matchControl, reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(holder(), matchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -242,7 +271,7 @@ bool CEditorWindow::rightClickMapField(int parameterIndex, std::string &error)
 {
     RightmostSearch search = {kFirstValueId + parameterIndex, nullptr, LONG_MIN};
     if (m_hFrame)
-        EnumChildWindows(m_hFrame, matchRightmostStatic, reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(holder(), matchRightmostStatic, reinterpret_cast<LPARAM>(&search));
     if (!search.found)
         return fail(error, "the editor has no mapping field for parameter " + std::to_string(parameterIndex));
     // The field takes no clicks itself: they reach the window beneath it, as they would from a mouse.

@@ -24,6 +24,7 @@ struct HostCommand
     std::string inputPath;   // a WAV file for the effect's input
     std::string machineName;    // loaded through the editor before rendering
     std::vector<std::pair<int, int>> sliderMoves;  // parameter index, slider position, after the load
+    std::vector<HostAutomation> automation;        // in the order given; sorted by frame to render
     std::string loadChunkPath;  // state handed to the plug-in before rendering
     std::string saveChunkPath;  // the plug-in's state written out after rendering
     std::string sweepFolder;    // a Gear folder whose every machine is tried in a child host

@@ -34,6 +34,8 @@ const char *hostUsage()
            "                      (default: processReplacing if declared, else process)\n"
            "  --input-tone HZ     a sine at half scale on the effect's inputs (default silence)\n"
            "  --input FILE.wav    a 16-bit or float WAV file on the effect's inputs, sample for sample\n"
+           "  --automate F:I=V    set parameter I to V (0 to 1) before the block holding frame F,\n"
+           "                      as a host plays its automation (may repeat)\n"
            "Machine:\n"
            "  --machine NAME.dll  open the editor, select that machine in its list and press Load\n"
            "                      (needs a display; the machine must be in the plug-in's catalogue)\n"
