@@ -44,6 +44,10 @@ private:
 
     // Dispatcher calls (BridgeDispatch.cpp); any thread but the audio one, one at a time.
     bool exchangeControl(DWORD stallMs);
+    // Where the last control call's answer lies: the nested slot's data inside a callback.
+    const uint8_t *answerData() const;
+    bool nestedControlCall(bridge::Call &call, const void *data, uint32_t bytes, DWORD stallMs);
+    bool serverShowsLife(uint32_t &beat, ULONGLONG &lastSignOfLife, DWORD stallMs);
     bool controlCall(bridge::Call &call, const void *data, uint32_t bytes, DWORD stallMs);
     VstIntPtr dispatchToServer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt);
     VstIntPtr answerOf(const struct OpcodeRule &rule, const bridge::Call &call, void *ptr);
@@ -88,6 +92,8 @@ private:
     HWND m_hEditorParent = nullptr;
     std::atomic<DWORD> m_nAudioThread{0};
     ULONGLONG m_nFactsRefreshed = 0;
+    // Callbacks of the control channel being answered now; only the lock's owner counts them.
+    int m_nControlCallbacks = 0;
 
     // Kept on the audio thread until the next block.
     bridge::BridgeEvent m_pendingEvents[bridge::kMaxEvents];
