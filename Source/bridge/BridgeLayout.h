@@ -16,7 +16,7 @@ constexpr uint32_t kLayoutVersion = 1;
 
 constexpr int kMaxChannels = 8;
 // Frames per exchange; a host's longer block goes over in pieces.
-constexpr int kMaxFrames = 4096;
+constexpr int kMaxFrames = 8192;
 constexpr int kMaxEvents = 1024;
 constexpr int kSysexBytes = 65536;
 constexpr int kMaxBlockParameters = 512;
@@ -209,10 +209,10 @@ struct SharedArea
 
 // The two compilers must agree on every offset the other side reads.
 static_assert(sizeof(HostFacts) == 264, "host facts");
-static_assert(sizeof(BlockArea) == 372768, "block area");
+static_assert(sizeof(BlockArea) == 634912, "block area");
 static_assert(offsetof(SharedArea, audio) == 10880, "shared header");
-static_assert(offsetof(SharedArea, control) == 387840, "audio channel");
-static_assert(sizeof(SharedArea) == 25561984, "whole mapping");
+static_assert(offsetof(SharedArea, control) == 649984, "audio channel");
+static_assert(sizeof(SharedArea) == 25824128, "whole mapping");
 // Extra dispatcher opcodes of ours, far from the VST ones.
 enum BridgeOpcode : int32_t
 {

@@ -68,6 +68,7 @@ private:
 
     // The 32-bit plug-in's callbacks (BridgeCallbacks.cpp).
     void serveCallback(bridge::ChannelHeader &channel);
+    void shiftTimeToPiece(VstTimeInfo &time) const;
     void deliverQueuedCallbacks();
     VstIntPtr callHostPlain(const bridge::Call &call);
     void refreshHostFacts(bool force);
@@ -94,6 +95,8 @@ private:
     ULONGLONG m_nFactsRefreshed = 0;
     // Callbacks of the control channel being answered now; only the lock's owner counts them.
     int m_nControlCallbacks = 0;
+    // Frames from the host's block start to the piece of it crossing now; audio thread.
+    int m_nPieceStart = 0;
 
     // Kept on the audio thread until the next block.
     bridge::BridgeEvent m_pendingEvents[bridge::kMaxEvents];

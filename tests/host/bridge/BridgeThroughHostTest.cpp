@@ -123,13 +123,14 @@ struct RenderCase
 };
 
 // Notes, a host's automation from its audio thread and editor moves; blocks shorter than a
-// machine's work call, and longer than one exchange of the bridge (events in their later part).
+// machine's work call, and longer than one exchange of the bridge (8192 frames), with events in
+// their later pieces.
 const RenderCase kRenderCases[] = {
     {"synth, notes, automation, sliders", &kInstrument,
      "--machine DemoSynth.dll --slider 0=0 --slider 3=60 --events \"0:90 3C 64,11025:80 3C 00,11025:90 43 64,"
      "30000:80 43 00\" --automate 5000:1=0.25 --automate 20000:3=0.8 --seconds 1"},
-    {"synth in blocks of 8192", &kInstrument,
-     "--machine DemoSynth.dll --block 8192 --events \"100:90 3C 64,5000:80 3C 00,6000:90 48 64,12000:80 48 00\" "
+    {"synth in blocks of 20000", &kInstrument,
+     "--machine DemoSynth.dll --block 20000 --events \"100:90 3C 64,9000:80 3C 00,17000:90 48 64,30000:80 48 00\" "
      "--automate 7000:3=0.5 --seconds 1"},
     {"synth in blocks of 32", &kInstrument,
      "--machine DemoSynth.dll --block 32 --events \"0:90 3C 64,4410:80 3C 00\" --automate 2000:1=0.75 --seconds 0.5"},
