@@ -58,7 +58,7 @@ struct AEffect
     AEffectProcessDoubleProc processDoubleReplacing;
     char future[56];
 };
-static_assert(sizeof(AEffect) == 144, "hosts read the full 144-byte record");
+static_assert(sizeof(AEffect) == (sizeof(void *) == 8 ? 192 : 144), "hosts read the full 144-byte record");
 
 enum VstAEffectFlags
 {

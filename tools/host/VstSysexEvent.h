@@ -15,4 +15,6 @@ struct VstMidiSysexEvent
     char *sysexDump;
     VstIntPtr resvd2;
 };
-static_assert(sizeof(VstMidiSysexEvent) == 32, "sysex event record");
+// Five words and three pointer-sized fields: 32 bytes for 32-bit plug-ins, 48 for 64-bit ones,
+// where the pointers sit on 8-byte boundaries.
+static_assert(sizeof(VstMidiSysexEvent) == (sizeof(void *) == 8 ? 48 : 32), "sysex event record");
