@@ -1,6 +1,8 @@
 // The host's top-level window around the plug-in's editor, and the user's actions in it.
 #include "EditorWindow.h"
 
+#include "HostBitness.h"
+
 #include <climits>
 
 namespace
@@ -94,7 +96,7 @@ bool CEditorWindow::open(std::string &error)
     AdjustWindowRect(&frame, style, FALSE);
     if (!registerFrameClass())
         return fail(error, "cannot register the host's window class");
-    m_hFrame = CreateWindowA(kFrameClass, "quarnel-host", style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+    m_hFrame = CreateWindowA(kFrameClass, kHostName, style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                              frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!m_hFrame)
         return fail(error, "cannot create the host's window");

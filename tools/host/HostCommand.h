@@ -42,11 +42,11 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;      // the plug-in, its machine or an output file failed
 constexpr int kExitBadCommand = 2;  // the command line or an input file is wrong; nothing was loaded
 
-const char *hostUsage();
-// "quarnel-host VERSION", a line.
+std::string hostUsage();
+// "quarnel-host VERSION" (quarnel-host64 in the 64-bit host), a line.
 std::string hostVersion();
 // The line after an error in the command line, pointing at --help.
-const char *hostHint();
+std::string hostHint();
 
 bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error);
 
