@@ -2,6 +2,7 @@
 // loaded into it through a chunk naming the machine's DLL, and the host calls it made counted.
 #pragma once
 
+#include "MachineChunk.h"
 #include "VstHost.h"
 
 #include <string>
@@ -30,10 +31,3 @@ private:
     std::string m_machineDll;
     long m_nHostCalls;
 };
-
-// A saved state naming the DLL, with no values and `mapped` mapping entries of 128; with more
-// than one voice, the trailing area that says how many.
-std::vector<unsigned char> machineChunk(const char *machineDll, int mapped, int voices = 1);
-
-// The folder the benchmark program sits in, with a trailing backslash.
-std::string programFolder();
