@@ -2,6 +2,12 @@
 
 #include "BenchProcess.h"
 
+namespace
+{
+// A 32-bit plug-in loads its machine into this process; a 64-bit one into its server's.
+constexpr bool kMachineInThisProcess = sizeof(void *) == 4;
+} // namespace
+
 CBenchHost::CBenchHost() : m_nHostCalls(0) {}
 
 bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockSize, int mapped, int voices)
@@ -16,7 +22,7 @@ bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockS
     std::vector<unsigned char> chunk = machineChunk(machineDll, mapped, voices);
     dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
     // A loaded machine gives the plug-in its parameters; every bench machine has some.
-    if (!machineModule() || effect()->numParams < 1)
+    if ((kMachineInThisProcess && !machineModule()) || effect()->numParams < 1)
     {
         unload();
         return false;

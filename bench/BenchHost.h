@@ -1,5 +1,6 @@
-// Our host as the benchmark drives it: a plug-in loaded from beside the program, a machine
+// Our host as the benchmarks drive it: a plug-in loaded from beside the program, a machine
 // loaded into it through a chunk naming the machine's DLL, and the host calls it made counted.
+// The 64-bit benchmark drives the 64-bit plug-ins with it too.
 #pragma once
 
 #include "MachineChunk.h"
@@ -18,7 +19,7 @@ public:
     // (channel 0, note 127) and `voices` voices; false when the plug-in or the machine does not
     // load.
     bool start(const char *pluginDll, const char *machineDll, int blockSize, int mapped = 0, int voices = 1);
-    // The machine DLL the plug-in loaded, once it is loaded.
+    // The machine DLL the plug-in loaded, once it is loaded; a 64-bit plug-in's lies in its server.
     HMODULE machineModule() const;
 
     long hostCalls() const { return m_nHostCalls; }

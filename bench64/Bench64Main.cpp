@@ -24,11 +24,14 @@ int main()
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    const bool timed = printBridgeRows(stdout, thirtyTwoBit);
-    std::printf("\nsteady state through the bridge: %d blocks of %d frames, each processEvents (3 events), "
-                "setParameter, processReplacing and process; calls through the import tables of the 64-bit "
-                "plug-in, and of the server, its plug-in, the machine and dsplib, the server's window thread apart\n\n",
-                kBridgeSteadyBlocks, kBridgeSteadyFrames);
+    bool timed = printBridgeRows(stdout, thirtyTwoBit);
+    std::printf("\n");
+    timed = printWokenRows(stdout, thirtyTwoBit) && timed;
+    std::printf("\nsteady state through the bridge: blocks of %d frames, back to back or each 2 ms after the last, "
+                "each processEvents (3 events), setParameter, processReplacing and process; calls through the "
+                "import tables of the 64-bit plug-in, and of the server, its plug-in, the machine and dsplib, the "
+                "server's window thread apart\n\n",
+                kBridgeSteadyFrames);
     const bool clean = printBridgeCounts(stdout);
     return timed && clean ? 0 : 1;
 }

@@ -1,14 +1,14 @@
 #include "BridgeCounts.h"
 
-#include "BenchProcess.h"
+#include "BenchHost.h"
 #include "BridgeCases.h"
-#include "BridgeHost.h"
 #include "HostBuffers.h"
 #include "ImportCounter.h"
 #include "ServerCounts.h"
 #include "SteadyBlocks.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -32,13 +32,27 @@ bool onlyWakeUpsAndWaits(const CountedCall *calls, int count, bool apart)
     return true;
 }
 
+// How the blocks come: back to back, or each after a pause in which both sides go to sleep.
+struct Pacing
+{
+    const char *name;
+    int blocks;
+    unsigned pauseMs;
+};
+
+const Pacing kPacings[] = {
+    {"back to back", kBridgeSteadyBlocks, 0},
+    {"2 ms apart", kBridgePacedBlocks, 2},
+};
+
 // One row and the functions behind it; whether the row is as the audio path must be.
-bool printSide(FILE *out, const char *caseName, const char *side, const CountedCall *calls, int count, bool apart,
-               long hostCalls)
+bool printSide(FILE *out, const std::string &rowName, const Pacing &pacing, const char *side, const CountedCall *calls,
+               int count, bool apart, long hostCalls)
 {
     const CallTotals totals = totalsOf(calls, count, apart);
-    std::fprintf(out, "| %s | %s | %ld | %ld | %.4f | %ld |", caseName, side, totals.allocations, totals.systemCalls,
-                 (double)totals.systemCalls / kBridgeSteadyBlocks, totals.dsplibCalls);
+    std::fprintf(out, "| %s | %d | %s | %ld | %ld | %.4f | %ld |", rowName.c_str(), pacing.blocks, side,
+                 totals.allocations, totals.systemCalls, (double)totals.systemCalls / pacing.blocks,
+                 totals.dsplibCalls);
     if (hostCalls >= 0)
         std::fprintf(out, " %ld |\n", hostCalls);
     else
@@ -47,17 +61,18 @@ bool printSide(FILE *out, const char *caseName, const char *side, const CountedC
     return totals.allocations == 0 && onlyWakeUpsAndWaits(calls, count, apart);
 }
 
-bool countCase(FILE *out, const BridgeCase &c)
+bool countCase(FILE *out, const BridgeCase &c, const Pacing &pacing)
 {
+    const std::string rowName = std::string(c.name) + ", " + pacing.name;
     CServerCounts server;
     // The thunks point into the counter: it outlives the plug-in it hooked.
     CImportCounter imports;
-    CBridgeHost host;
-    if (!server.create() ||
-        !host.start(programFolder() + kCountingFolder + c.plugin64, c.machineDll, kBridgeSteadyFrames))
+    CBenchHost host;
+    if (!server.create() || !host.start((kCountingFolder + std::string(c.plugin64)).c_str(), c.machineDll,
+                                        kBridgeSteadyFrames))
     {
-        std::fprintf(out, "| %s | %s%s or %s would not load | | | | | |\n", c.name, kCountingFolder, c.plugin64,
-                     c.machineDll);
+        std::fprintf(out, "| %s | | %s%s or %s would not load | | | | | |\n", rowName.c_str(), kCountingFolder,
+                     c.plugin64, c.machineDll);
         return false;
     }
     CHostBuffers buffers(kBridgeSteadyFrames);
@@ -66,23 +81,24 @@ bool countCase(FILE *out, const BridgeCase &c)
         effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBridgeSteadyFrames);
     if (!imports.hook(host.module()) || !server.start())
     {
-        std::fprintf(out, "| %s | the plug-in or its server could not be hooked | | | | | |\n", c.name);
+        std::fprintf(out, "| %s | | the plug-in or its server could not be hooked | | | | | |\n", rowName.c_str());
         return false;
     }
     imports.reset();
     host.resetHostCalls();
-    runSteadyBlocks(effect, buffers, kBridgeSteadyFrames, kBridgeSteadyBlocks);
+    runSteadyBlocks(effect, buffers, kBridgeSteadyFrames, pacing.blocks, pacing.pauseMs);
     const long hostCalls = host.hostCalls();
     if (!server.stop())
     {
-        std::fprintf(out, "| %s | the server handed over no counts | | | | | |\n", c.name);
+        std::fprintf(out, "| %s | | the server handed over no counts | | | | | |\n", rowName.c_str());
         return false;
     }
     const servercounts::Area &area = server.area();
-    bool clean = printSide(out, c.name, "64-bit plug-in", imports.calls(), imports.callCount(), false, hostCalls);
-    clean = printSide(out, c.name, "server, audio thread", area.calls, area.callCount, false, -1) && clean;
+    bool clean =
+        printSide(out, rowName, pacing, "64-bit plug-in", imports.calls(), imports.callCount(), false, hostCalls);
+    clean = printSide(out, rowName, pacing, "server, audio thread", area.calls, area.callCount, false, -1) && clean;
     // Its timer's turns, a hundred a second however many blocks come: shown, not judged.
-    printSide(out, c.name, "server, window thread", area.calls, area.callCount, true, -1);
+    printSide(out, rowName, pacing, "server, window thread", area.calls, area.callCount, true, -1);
     std::fflush(out);
     return clean;
 }
@@ -90,11 +106,13 @@ bool countCase(FILE *out, const BridgeCase &c)
 
 bool printBridgeCounts(FILE *out)
 {
-    std::fprintf(out, "| case | calls of | heap allocations | system calls | per block | dsplib calls | host calls |\n");
-    std::fprintf(out, "|---|---|---:|---:|---:|---:|---:|\n");
+    std::fprintf(out, "| case | blocks | calls of | heap allocations | system calls | per block | dsplib calls | host "
+                      "calls |\n");
+    std::fprintf(out, "|---|---:|---|---:|---:|---:|---:|---:|\n");
     bool clean = true;
-    for (const BridgeCase &c : kBridgeCases)
-        clean = countCase(out, c) && clean;
+    for (const Pacing &pacing : kPacings)
+        for (const BridgeCase &c : kBridgeCases)
+            clean = countCase(out, c, pacing) && clean;
     std::fprintf(out, "\nThe window thread's row shows its timer's turns, not every call: its main loop keeps the "
                       "address of PeekMessageW in a register from before the count began.\n");
     return clean;

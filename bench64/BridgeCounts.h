@@ -7,6 +7,8 @@
 #include <cstdio>
 
 constexpr int kBridgeSteadyBlocks = 20000;
+// Blocks that each come after a pause, as a host's real-time blocks do.
+constexpr int kBridgePacedBlocks = 500;
 constexpr int kBridgeSteadyFrames = 512;
 constexpr char kCountingFolder[] = "bench-bridge\\";
 

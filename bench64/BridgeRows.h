@@ -10,6 +10,12 @@
 // The round trip's target at 512 frames, under Wine, in microseconds per block.
 constexpr double kRoundTripTargetUs = 25.0;
 constexpr int kRoundTripTargetFrames = 512;
+constexpr int kRoundTripTargetPlace = 2;
+static_assert(kBlockSizes[kRoundTripTargetPlace] == kRoundTripTargetFrames, "the target's block size");
 
-// One row per case and block size; false when a plug-in or its machine would not load.
+// Blocks back to back, as the 32-bit rows: one row per case and block size; false when a
+// plug-in or its machine would not load.
 bool printBridgeRows(FILE *out, const ThirtyTwoBitFigures &thirtyTwoBit);
+// Blocks of 512 frames one at a time, each after a pause in which both sides go to sleep, less
+// the 32-bit plug-in's time per block back to back: the round trip a host's real-time blocks see.
+bool printWokenRows(FILE *out, const ThirtyTwoBitFigures &thirtyTwoBit);
