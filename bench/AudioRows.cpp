@@ -1,9 +1,9 @@
 #include "AudioRows.h"
 
 #include "BenchHost.h"
+#include "BridgeCases.h"
 #include "ControlRows.h"
-#include "Stopwatch.h"
-
+#include "FrameTiming.h"
 
 const AudioCase kAudioCases[5] = {
     {"instrument mono", "OrvaleVst.dll", "BenchGenMono.dll", Configuration::InstrumentMono},
@@ -12,31 +12,15 @@ const AudioCase kAudioCases[5] = {
     {"effect stereo", "MorvaneVst.dll", "BenchEffStereo.dll", Configuration::EffectStereo},
     {"MDK stereo effect", "MorvaneVst.dll", "BenchEffMdk.dll", Configuration::EffectMdkStereo},
 };
-const int kBlockSizes[4] = {32, 64, 512, 4096};
 
 namespace
 {
-// Enough frames per measurement that the counter's resolution does not matter.
-constexpr int kFramesPerMeasurement = 32768;
-constexpr int kWarmUpBlocks = 64;
-
 struct AudioFigures
 {
     double adapterNs;   // per frame
     double baselineNs;
     double ratio;       // the median of the ratios of measurements made one after the other
 };
-
-template <class Work>
-double timePerFrame(CHostBuffers &buffers, int blockSize, Work work)
-{
-    int blocks = kFramesPerMeasurement / blockSize;
-    buffers.restoreInputs();
-    CStopwatch watch;
-    for (int b = 0; b < blocks; ++b)
-        work();
-    return watch.elapsedNs() / ((double)blocks * blockSize);
-}
 
 // Adapter and baseline take turns, so that both see the same state of the machine.
 bool measure(const AudioCase &c, int blockSize, AudioFigures &figures)
@@ -85,6 +69,25 @@ bool printAudioRows(FILE *out)
             }
             std::fprintf(out, "| %s | %d | %.3f | %.3f | %.2f |\n", c.name, blockSize, figures.adapterNs,
                          figures.baselineNs, figures.ratio);
+            std::fflush(out);
+        }
+    return true;
+}
+
+bool printBridgeFigures(FILE *out)
+{
+    for (int i = 0; i < kBridgeCaseCount; ++i)
+        for (int blockSize : kBlockSizes)
+        {
+            CBenchHost host;
+            if (!host.start(kBridgeCases[i].plugin32, kBridgeCases[i].machineDll, blockSize))
+                return false;
+            AEffect *effect = host.effect();
+            CHostBuffers buffers(blockSize);
+            const double ns = medianTimePerFrame(buffers, blockSize, [&] {
+                effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), blockSize);
+            });
+            std::fprintf(out, kBridgeFigureLine, i, blockSize, ns);
             std::fflush(out);
         }
     return true;

@@ -16,8 +16,10 @@ struct AudioCase
 };
 
 extern const AudioCase kAudioCases[5];
-extern const int kBlockSizes[4];
 
 // Prints one row per case and block size; false when a plug-in or machine would not load.
 bool printAudioRows(FILE *out);
 
+// The 32-bit plug-ins alone on the bridge's cases, timed as the 64-bit benchmark times the 64-bit
+// ones, as the lines it reads (BridgeCases.h); false when one would not load.
+bool printBridgeFigures(FILE *out);

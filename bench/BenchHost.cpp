@@ -1,57 +1,12 @@
 #include "BenchHost.h"
 
-#include <cstdint>
-#include <cstring>
+#include "BenchProcess.h"
 
 namespace
 {
-constexpr int32_t kChunkTag = 12;
-constexpr int kMapEntries = 128;
-constexpr int kEntryBytes = 12;
-// No event of the benchmark plays this note.
-constexpr int32_t kQuietNote = 127;
-
-void appendWord(std::vector<unsigned char> &bytes, int32_t word)
-{
-    unsigned char raw[4];
-    std::memcpy(raw, &word, sizeof(raw));
-    bytes.insert(bytes.end(), raw, raw + 4);
-}
+// A 32-bit plug-in loads its machine into this process; a 64-bit one into its server's.
+constexpr bool kMachineInThisProcess = sizeof(void *) == 4;
 } // namespace
-
-std::vector<unsigned char> machineChunk(const char *machineDll, int mapped, int voices)
-{
-    std::vector<unsigned char> chunk;
-    int32_t nameLength = (int32_t)std::strlen(machineDll) + 1;
-    const int32_t header[] = {kChunkTag, nameLength, 0, 0, 0, kMapEntries * kEntryBytes};
-    for (int32_t word : header)
-        appendWord(chunk, word);
-    chunk.insert(chunk.end(), machineDll, machineDll + nameLength);
-    for (int i = 0; i < kMapEntries; ++i)
-    {
-        appendWord(chunk, i < mapped ? 0 : -1);
-        appendWord(chunk, i < mapped ? kQuietNote : -1);
-        appendWord(chunk, 0);
-    }
-    if (voices > 1)
-    {
-        // Tag, version, the size of what follows, the voices, no data of the machine's own.
-        const int32_t trailing[] = {0x54414451, 1, 8, voices, 0};
-        for (int32_t word : trailing)
-            appendWord(chunk, word);
-    }
-    return chunk;
-}
-
-std::string programFolder()
-{
-    char path[MAX_PATH] = {};
-    GetModuleFileNameA(nullptr, path, sizeof(path));
-    char *slash = std::strrchr(path, '\\');
-    if (slash)
-        slash[1] = 0;
-    return path;
-}
 
 CBenchHost::CBenchHost() : m_nHostCalls(0) {}
 
@@ -67,7 +22,7 @@ bool CBenchHost::start(const char *pluginDll, const char *machineDll, int blockS
     std::vector<unsigned char> chunk = machineChunk(machineDll, mapped, voices);
     dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
     // A loaded machine gives the plug-in its parameters; every bench machine has some.
-    if (!machineModule() || effect()->numParams < 1)
+    if ((kMachineInThisProcess && !machineModule()) || effect()->numParams < 1)
     {
         unload();
         return false;

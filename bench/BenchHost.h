@@ -1,7 +1,9 @@
-// Our host as the benchmark drives it: a plug-in loaded from beside the program, a machine
+// Our host as the benchmarks drive it: a plug-in loaded from beside the program, a machine
 // loaded into it through a chunk naming the machine's DLL, and the host calls it made counted.
+// The 64-bit benchmark drives the 64-bit plug-ins with it too.
 #pragma once
 
+#include "MachineChunk.h"
 #include "VstHost.h"
 
 #include <string>
@@ -17,7 +19,7 @@ public:
     // (channel 0, note 127) and `voices` voices; false when the plug-in or the machine does not
     // load.
     bool start(const char *pluginDll, const char *machineDll, int blockSize, int mapped = 0, int voices = 1);
-    // The machine DLL the plug-in loaded, once it is loaded.
+    // The machine DLL the plug-in loaded, once it is loaded; a 64-bit plug-in's lies in its server.
     HMODULE machineModule() const;
 
     long hostCalls() const { return m_nHostCalls; }
@@ -30,10 +32,3 @@ private:
     std::string m_machineDll;
     long m_nHostCalls;
 };
-
-// A saved state naming the DLL, with no values and `mapped` mapping entries of 128; with more
-// than one voice, the trailing area that says how many.
-std::vector<unsigned char> machineChunk(const char *machineDll, int mapped, int voices = 1);
-
-// The folder the benchmark program sits in, with a trailing backslash.
-std::string programFolder();

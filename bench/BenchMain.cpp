@@ -1,7 +1,10 @@
 // quarnel-bench: the adapter's cost per block, event and call, printed as one table. Expects
 // the plug-ins and the bench machines beside it, the machines also installed in the Gear
-// folders of the Buzz directory our settings file names (scripts/bench.sh sets this up).
+// folders of the Buzz directory our settings file names (scripts/bench.sh sets this up). With
+// --bridge-figures it prints only the 32-bit figures the 64-bit benchmark compares with.
 #include "AudioRows.h"
+#include "BenchProcess.h"
+#include "BridgeCases.h"
 #include "ControlRows.h"
 #include "SteadyCounters.h"
 #include "Stopwatch.h"
@@ -9,6 +12,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -20,36 +24,16 @@ std::string settingsBuzzPath()
     return path;
 }
 
-std::string processorName()
-{
-    char name[128] = {};
-    DWORD size = sizeof(name);
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", "ProcessorNameString",
-                     RRF_RT_REG_SZ, nullptr, name, &size) != ERROR_SUCCESS)
-        return "unknown processor";
-    return name;
-}
-
-// The highest priority, so that the figures of a busy machine stay steady.
-void settleThread()
-{
-    SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
-}
-
 void printHeader(FILE *out)
 {
-    SYSTEMTIME now;
-    GetSystemTime(&now);
-    std::fprintf(out, "Quarnel benchmark, %04d-%02d-%02d %02d:%02d UTC, %s\n", now.wYear, now.wMonth, now.wDay,
-                 now.wHour, now.wMinute, processorName().c_str());
+    printRunLine(out, "Quarnel benchmark");
     std::fprintf(out, "medians of %d measurements (%d for the editor and the catalogue); 44100 Hz; machines whose work "
                       "returns at once\n\n",
                  kRepetitions, kEditorRepetitions);
 }
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     std::string buzz = settingsBuzzPath();
     if (buzz.empty())
@@ -58,6 +42,8 @@ int main()
         return 2;
     }
     settleThread();
+    if (argc == 2 && std::strcmp(argv[1], kBridgeFiguresOption) == 0)
+        return printBridgeFigures(stdout) ? 0 : 1;
     printHeader(stdout);
     bool loaded = printAudioRows(stdout);
     std::printf("\n| operation | figure | unit |\n|---|---:|---|\n");

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
-constexpr int kThunkBytes = 16;
+constexpr int kThunkBytes = 48;
 
 bool isCode(const void *address)
 {
@@ -21,52 +22,94 @@ void copyName(char *to, size_t size, const char *from)
     std::snprintf(to, size, "%s", from ? from : "?");
 }
 
-// lock inc dword [counter]; jmp dword [original]
-void writeThunk(unsigned char *thunk, ImportSlot &slot)
+// Writes instructions whose memory operand, where they have one, is their last field: an
+// address on x86, a distance from the instruction's end on x86_64 (the same encoding means
+// either, by the mode). The thunks lie in one allocation with what they address, well within
+// the reach of a 32-bit distance.
+class CThunkCode
 {
-    uint32_t counter = (uint32_t)(uintptr_t)&slot.nCalls;
-    uint32_t original = (uint32_t)(uintptr_t)&slot.pOriginal;
-    const unsigned char code[] = {0xF0, 0xFF, 0x05, 0, 0, 0, 0, 0xFF, 0x25, 0, 0, 0, 0, 0xCC, 0xCC, 0xCC};
-    std::memcpy(thunk, code, sizeof(code));
-    std::memcpy(thunk + 3, &counter, 4);
-    std::memcpy(thunk + 9, &original, 4);
+public:
+    explicit CThunkCode(unsigned char *at) : m_pAt(at) {}
+    void bytes(std::initializer_list<unsigned char> code)
+    {
+        for (unsigned char byte : code)
+            *m_pAt++ = byte;
+    }
+    void operand(const void *target)
+    {
+        m_pAt += 4;
+#if defined(__x86_64__)
+        const int32_t field = (int32_t)((intptr_t)target - (intptr_t)m_pAt);
+#else
+        const int32_t field = (int32_t)(uintptr_t)target;
+#endif
+        std::memcpy(m_pAt - 4, &field, 4);
+    }
+
+private:
+    unsigned char *m_pAt;
+};
+
+// push eax; eax = the thread's id; cmp eax, [apart]; pop eax; je 1f; lock inc [nCalls]; jmp 2f;
+// 1: lock inc [nApartCalls]; 2: jmp [original]. Only the flags change, which no call keeps.
+void writeThunk(unsigned char *thunk, const DWORD *apartThread, CountedCall &call, void *const *original)
+{
+    CThunkCode code(thunk);
+    code.bytes({0x50});
+#if defined(__x86_64__)
+    code.bytes({0x65, 0x8B, 0x04, 0x25, 0x48, 0x00, 0x00, 0x00});  // mov eax, gs:[0x48]
+#else
+    code.bytes({0x64, 0xA1, 0x24, 0x00, 0x00, 0x00});  // mov eax, fs:[0x24]
+#endif
+    code.bytes({0x3B, 0x05});
+    code.operand(apartThread);
+    code.bytes({0x58, 0x74, 0x09, 0xF0, 0xFF, 0x05});
+    code.operand(&call.nCalls);
+    code.bytes({0xEB, 0x07, 0xF0, 0xFF, 0x05});
+    code.operand(&call.nApartCalls);
+    code.bytes({0xFF, 0x25});
+    code.operand(original);
 }
 } // namespace
 
-bool isAllocationFunction(const char *name)
+// One allocation: the thunks on pages of their own (writes near code that runs would make the
+// processor throw away what it decoded), then what they read and count.
+struct CImportCounter::Page
 {
-    static const char *const allocators[] = {"HeapAlloc",    "HeapReAlloc",   "RtlAllocateHeap", "RtlReAllocateHeap",
-                                             "LocalAlloc",   "LocalReAlloc",  "GlobalAlloc",     "GlobalReAlloc",
-                                             "VirtualAlloc", "VirtualAllocEx", "malloc",         "calloc",
-                                             "realloc",      "_aligned_malloc", "_strdup",       "strdup",
-                                             "_Znwj",        "_Znaj",         "??2@YAPAXI@Z",    "??_U@YAPAXI@Z"};
-    for (const char *allocator : allocators)
-        if (std::strcmp(name, allocator) == 0)
-            return true;
-    return false;
-}
+    alignas(4096) unsigned char thunks[kMaxSlots][kThunkBytes];
+    alignas(4096) DWORD apartThread;
+    void *originals[kMaxSlots];
+    CountedCall calls[kMaxSlots];
+};
 
-bool isDsplib(const char *library)
+CImportCounter::CImportCounter() : m_pPage(nullptr), m_nSlots(0)
 {
-    return lstrcmpiA(library, "dsplib.dll") == 0;
-}
-
-CImportCounter::CImportCounter() : m_Slots(), m_nSlots(0), m_pThunks(nullptr)
-{
-    m_pThunks = static_cast<unsigned char *>(
-        VirtualAlloc(nullptr, kMaxSlots * kThunkBytes, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+    // Zeroed by the system: no thread is counted apart until one is named.
+    m_pPage = static_cast<Page *>(
+        VirtualAlloc(nullptr, sizeof(Page), MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
 }
 
 // The thunks stay: a hooked module may still call through them.
 CImportCounter::~CImportCounter() {}
 
+const CountedCall *CImportCounter::calls() const
+{
+    return m_pPage ? m_pPage->calls : nullptr;
+}
+
+void CImportCounter::countApart(DWORD threadId)
+{
+    if (m_pPage)
+        m_pPage->apartThread = threadId;
+}
+
 bool CImportCounter::hook(HMODULE module)
 {
     unsigned char *base = reinterpret_cast<unsigned char *>(module);
-    if (!base || !m_pThunks)
+    if (!base || !m_pPage)
         return false;
     const IMAGE_DOS_HEADER *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
-    const IMAGE_NT_HEADERS32 *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
+    const IMAGE_NT_HEADERS *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!imports.VirtualAddress)
         return true;
@@ -85,54 +128,54 @@ bool CImportCounter::hookDescriptor(const char *moduleName, unsigned char *base,
                                     const IMAGE_IMPORT_DESCRIPTOR &descriptor)
 {
     const char *library = reinterpret_cast<const char *>(base + descriptor.Name);
-    IMAGE_THUNK_DATA32 *entry = reinterpret_cast<IMAGE_THUNK_DATA32 *>(base + descriptor.FirstThunk);
+    IMAGE_THUNK_DATA *entry = reinterpret_cast<IMAGE_THUNK_DATA *>(base + descriptor.FirstThunk);
     // Without the name table the entries cannot be named, but they still count.
-    const IMAGE_THUNK_DATA32 *name = descriptor.OriginalFirstThunk
-                                         ? reinterpret_cast<const IMAGE_THUNK_DATA32 *>(base + descriptor.OriginalFirstThunk)
-                                         : nullptr;
+    const IMAGE_THUNK_DATA *name = descriptor.OriginalFirstThunk
+                                       ? reinterpret_cast<const IMAGE_THUNK_DATA *>(base + descriptor.OriginalFirstThunk)
+                                       : nullptr;
     for (; entry->u1.Function; ++entry, name = name ? name + 1 : nullptr)
     {
         if (!isCode(reinterpret_cast<const void *>(entry->u1.Function)))
             continue;
-        ImportSlot *slot = newSlot(moduleName, library);
+        CountedCall *slot = newSlot(moduleName, library);
         if (!slot)
             return false;
         if (!name)
             copyName(slot->szFunction, sizeof(slot->szFunction), "?");
-        else if (name->u1.Ordinal & IMAGE_ORDINAL_FLAG32)
+        else if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal))
             std::snprintf(slot->szFunction, sizeof(slot->szFunction), "#%lu",
-                          (unsigned long)IMAGE_ORDINAL32(name->u1.Ordinal));
+                          (unsigned long)IMAGE_ORDINAL(name->u1.Ordinal));
         else
             copyName(slot->szFunction, sizeof(slot->szFunction),
                      reinterpret_cast<const char *>(
                          reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + name->u1.AddressOfData)->Name));
-        if (!patchEntry(entry, *slot))
+        if (!patchEntry(entry))
             return false;
     }
     return true;
 }
 
-ImportSlot *CImportCounter::newSlot(const char *moduleName, const char *library)
+CountedCall *CImportCounter::newSlot(const char *moduleName, const char *library)
 {
     if (m_nSlots >= kMaxSlots)
         return nullptr;
-    ImportSlot &slot = m_Slots[m_nSlots];
+    CountedCall &slot = m_pPage->calls[m_nSlots];
     copyName(slot.szModule, sizeof(slot.szModule), moduleName);
     copyName(slot.szLibrary, sizeof(slot.szLibrary), library);
     return &slot;
 }
 
-bool CImportCounter::patchEntry(IMAGE_THUNK_DATA32 *entry, ImportSlot &slot)
+bool CImportCounter::patchEntry(IMAGE_THUNK_DATA *entry)
 {
-    unsigned char *thunk = m_pThunks + m_nSlots * kThunkBytes;
-    slot.pOriginal = reinterpret_cast<void *>(entry->u1.Function);
-    writeThunk(thunk, slot);
+    unsigned char *thunk = m_pPage->thunks[m_nSlots];
+    m_pPage->originals[m_nSlots] = reinterpret_cast<void *>(entry->u1.Function);
+    writeThunk(thunk, &m_pPage->apartThread, m_pPage->calls[m_nSlots], &m_pPage->originals[m_nSlots]);
+    FlushInstructionCache(GetCurrentProcess(), thunk, kThunkBytes);
     DWORD old;
     if (!VirtualProtect(entry, sizeof(*entry), PAGE_READWRITE, &old))
         return false;
-    entry->u1.Function = (DWORD)(uintptr_t)thunk;
+    entry->u1.Function = (ULONG_PTR)thunk;
     VirtualProtect(entry, sizeof(*entry), old, &old);
-    FlushInstructionCache(GetCurrentProcess(), thunk, kThunkBytes);
     ++m_nSlots;
     return true;
 }
@@ -140,37 +183,8 @@ bool CImportCounter::patchEntry(IMAGE_THUNK_DATA32 *entry, ImportSlot &slot)
 void CImportCounter::reset()
 {
     for (int i = 0; i < m_nSlots; ++i)
-        m_Slots[i].nCalls = 0;
-}
-
-long CImportCounter::systemCalls() const
-{
-    long calls = 0;
-    for (int i = 0; i < m_nSlots; ++i)
-        calls += isDsplib(m_Slots[i].szLibrary) ? 0 : m_Slots[i].nCalls;
-    return calls;
-}
-
-long CImportCounter::allocations() const
-{
-    long calls = 0;
-    for (int i = 0; i < m_nSlots; ++i)
-        calls += isAllocationFunction(m_Slots[i].szFunction) ? m_Slots[i].nCalls : 0;
-    return calls;
-}
-
-long CImportCounter::dsplibCalls() const
-{
-    long calls = 0;
-    for (int i = 0; i < m_nSlots; ++i)
-        calls += isDsplib(m_Slots[i].szLibrary) ? m_Slots[i].nCalls : 0;
-    return calls;
-}
-
-void CImportCounter::printCalls(FILE *out, const char *indent) const
-{
-    for (int i = 0; i < m_nSlots; ++i)
-        if (m_Slots[i].nCalls)
-            std::fprintf(out, "%s%s -> %s!%s: %ld\n", indent, m_Slots[i].szModule, m_Slots[i].szLibrary,
-                         m_Slots[i].szFunction, (long)m_Slots[i].nCalls);
+    {
+        m_pPage->calls[i].nCalls = 0;
+        m_pPage->calls[i].nApartCalls = 0;
+    }
 }

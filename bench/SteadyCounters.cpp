@@ -3,8 +3,7 @@
 #include "AudioRows.h"
 #include "BenchHost.h"
 #include "ImportCounter.h"
-
-#include "EventBlock.h"
+#include "SteadyBlocks.h"
 
 #include <memory>
 
@@ -26,26 +25,6 @@ struct Counts
 {
     long allocations, systemCalls, dsplibCalls, hostCalls;
 };
-
-// Per block: a note-on that sets a mapped parameter (where there are mappings), a note-on and
-// a note-off that play a note parameter (where one is mapped), an automated parameter, then
-// processReplacing and process.
-void runSteadyBlocks(CBenchHost &host, CHostBuffers &buffers)
-{
-    std::vector<HostEvent> events = {noteOn(0, 0, 127, 100), noteOn(8, 0, 60, 100), noteOff(16, 0, 60)};
-    CEventBlock block;
-    block.assign(events.data(), events.size(), 0);
-    AEffect *effect = host.effect();
-    for (int b = 0; b < kSteadyBlocks; ++b)
-    {
-        host.dispatch(effProcessEvents, 0, 0, block.events());
-        effect->setParameter(effect, 0, (float)(b % 100) / 100.0f);
-        effect->processReplacing(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
-        effect->process(effect, buffers.inputs(), buffers.outputs(), kBlockSize);
-        // The effect's downmix grows the left input; start every block from the same signal.
-        buffers.restoreInputs();
-    }
-}
 
 // The same counting around a call that must use the system, a setChunk that reloads the
 // machine: counts of 0 in the steady state mean nothing if this one is not counted.
@@ -69,7 +48,7 @@ bool countSteadyState(const SteadyCase &c, CBenchHost &host, CImportCounter &imp
         return false;
     imports.reset();
     host.resetHostCalls();
-    runSteadyBlocks(host, buffers);
+    runSteadyBlocks(host.effect(), buffers, kBlockSize, kSteadyBlocks);
     counts = {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), host.hostCalls()};
     return true;
 }

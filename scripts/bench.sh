@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The benchmark: install what is missing, build, set up a Buzz directory holding the bench
-# machines, then run build/bin/quarnel-bench.exe under Wine and print its table. Not a test:
-# its figures depend on the machine it runs on.
+# machines, then run build/bin/quarnel-bench.exe under Wine and print its table, then
+# build/bin/quarnel-bench64.exe and the bridge's rows. Not a test: its figures depend on the
+# machine it runs on.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -17,6 +18,14 @@ make_bench_buzz() {
   write_buzz_settings "$BENCH_BUZZ"
 }
 
+# Beside the benchmark's counting build of the server, which the build put there: the plug-ins
+# that start it and the one it runs, and the dsplib.dll that plug-in and the machines import.
+make_bridge_bench_folder() {
+  local folder="$BIN/bench-bridge"
+  cp "$BIN"/OrvaleVst64.dll "$BIN"/MorvaneVst64.dll "$BIN"/OrvaleVst.dll "$BIN"/MorvaneVst.dll \
+     "$BIN"/dsplib.dll "$folder/"
+}
+
 "$ROOT/scripts/install-deps.sh"
 configure_and_build >/dev/null
 # The bench's settings point at its own machines: they go into the test suite's prefix, not the
@@ -26,5 +35,10 @@ ensure_wine_prefix
 # The editor row needs a display; without one a virtual display is started.
 [ -n "${DISPLAY:-}" ] || start_display || echo "(using the wineserver already running)"
 make_bench_buzz
+make_bridge_bench_folder
 cd "$BIN"
-wine "$BIN/quarnel-bench.exe"
+status=0
+wine "$BIN/quarnel-bench.exe" || status=$?
+echo
+wine "$BIN/quarnel-bench64.exe" || status=$?
+exit "$status"

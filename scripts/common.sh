@@ -26,8 +26,9 @@ configure_and_build() {
   cmake --build "$BUILD" -j "${QUARNEL_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
-# What a user runs: both plug-ins, our host and the stand-in dsplib.dll beside it.
-USER_TARGETS=(OrvaleVst MorvaneVst quarnel-host dsplib_standin)
+# What a user runs: both plug-ins, our host and the stand-in dsplib.dll beside it; the server
+# that runs them for 64-bit hosts, and the 64-bit tree (the 64-bit plug-ins and quarnel-host64).
+USER_TARGETS=(OrvaleVst MorvaneVst quarnel-host dsplib_standin QuarnelBridge32 quarnel64)
 
 # A 64-bit prefix runs both the 32-bit programs and the 64-bit ones. A 32-bit prefix from an
 # earlier version of ours is made anew, keeping our settings file.

@@ -60,7 +60,19 @@ tune_seconds=$(($(stat -c %s "$DEMO_OUT/tune.wav") / (8 * RATE) + 2))
 wine "$BIN/quarnel-host.exe" --machine DemoDelay.dll --slider 2=90 --input "$tune" --seconds "$tune_seconds" --out "$delayed" \
   "$BIN/MorvaneVst.dll"
 echo
+# The tune again through the 64-bit instrument in our 64-bit host, as a 64-bit host's user plays
+# it: the plug-in runs its 32-bit twin in a server process, and must sound the same to the bit.
+wine "$BIN/quarnel-host64.exe" "$BIN/OrvaleVst64.dll"
+echo
+tune64="$(winepath -w "$DEMO_OUT/tune-64.wav" 2>/dev/null)"
+wine "$BIN/quarnel-host64.exe" --machine DemoSynth.dll --events "$(tune_events)" --out "$tune64" "$BIN/OrvaleVst64.dll"
+if ! cmp -s "$DEMO_OUT/tune.wav" "$DEMO_OUT/tune-64.wav"; then
+  echo "the tune through OrvaleVst64 differs from the tune through OrvaleVst" >&2
+  exit 1
+fi
+echo
 echo "plug-ins built in $BIN"
 echo "the tune, played by OrvaleVst with DemoSynth.dll: $DEMO_OUT/tune.wav"
 echo "the tune with the synth's Wave and Cutoff sliders moved: $DEMO_OUT/tune-soft.wav"
 echo "the tune through MorvaneVst with DemoDelay.dll:   $DEMO_OUT/tune-delay.wav"
+echo "the tune through OrvaleVst64 in the 64-bit host, identical to the first: $DEMO_OUT/tune-64.wav"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the package a user installs: build/dist/Quarnel-<version>.zip with both plug-ins, our
-# host and the user guide (dist/ReadMe.txt, with Windows line ends). The version is the
-# project's, and the plug-ins' version resource must say the same.
+# Makes the package a user installs: build/dist/Quarnel-<version>.zip with both plug-ins, their
+# 64-bit forms and the server those run them in, our two hosts and the user guide
+# (dist/ReadMe.txt, with Windows line ends). The version is the project's, and the plug-ins'
+# version resource must say the same.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
@@ -13,14 +14,15 @@ if ! grep -q "VALUE \"ProductVersion\", \"v$VERSION\"" "$ROOT/Resources/Quarnel.
 fi
 
 "$ROOT/scripts/install-deps.sh"
-configure_and_build OrvaleVst MorvaneVst quarnel-host >/dev/null
+configure_and_build OrvaleVst MorvaneVst quarnel-host QuarnelBridge32 quarnel64 >/dev/null
 
 NAME="Quarnel-$VERSION"
 DIST="$BUILD/dist"
 STAGE="$DIST/$NAME"
 rm -rf "$STAGE" "$DIST/$NAME.zip"
 mkdir -p "$STAGE"
-cp "$BIN/OrvaleVst.dll" "$BIN/MorvaneVst.dll" "$BIN/quarnel-host.exe" "$STAGE/"
+cp "$BIN/OrvaleVst.dll" "$BIN/MorvaneVst.dll" "$BIN/quarnel-host.exe" \
+   "$BIN/OrvaleVst64.dll" "$BIN/MorvaneVst64.dll" "$BIN/QuarnelBridge32.exe" "$BIN/quarnel-host64.exe" "$STAGE/"
 sed 's/$/\r/' "$ROOT/dist/ReadMe.txt" >"$STAGE/ReadMe.txt"
 (cd "$DIST" && zip -q -r -X "$NAME.zip" "$NAME")
 rm -rf "$STAGE"

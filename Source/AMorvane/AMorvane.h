@@ -131,6 +131,8 @@ public:
     const char *describeParameterValue(int index);
     uint8_t *findParameterByName(const char *name, int *index = nullptr) const;
     void resetParameter(int index);
+    // Tells the host the parameter's value after its user changed it in the editor.
+    void tellHostOfEdit(int index);
     void clearParametersAfterTick();
     bool getParameterDataSizes(int &globalBytes, int &trackBytes) const;
 

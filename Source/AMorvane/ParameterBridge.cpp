@@ -85,6 +85,11 @@ int AMorvane::readParameterValue(int index) const
 }
 
 // Where the plug-in ticked the effect on a change, the tick now goes with the value.
+void AMorvane::tellHostOfEdit(int index)
+{
+    callHost(audioMasterAutomate, index, 0, nullptr, getParameter(index));
+}
+
 bool AMorvane::writeParameterValue(int index, int value, bool notify)
 {
     const CMachineParameter *parameter = parameterAt(index);

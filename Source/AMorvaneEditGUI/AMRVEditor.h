@@ -169,6 +169,8 @@ protected:
     bool m_bOpen;
     CParameterRow *m_pParameters[kMaxRows];
     int m_nParameters;
+    // The row whose slider the user is dragging, which the host was told of; -1 for none.
+    int m_nDraggedRow = -1;
     bool m_bPanelBuilt;
     bool m_bClosing;
     int m_nScrollPos;

@@ -68,6 +68,12 @@ void AMRVEditor::OnSliderMessage(WPARAM wParam, LPARAM lParam)
     case SB_THUMBTRACK:
         OnSliderScroll(slider, static_cast<short>(HIWORD(wParam)), false);
         break;
+    case SB_ENDSCROLL:
+        // A host records a drag as one gesture, from its first move to the thumb's release.
+        if (m_nDraggedRow >= 0 && m_pEffect)
+            m_pEffect->endEdit(m_nDraggedRow);
+        m_nDraggedRow = -1;
+        break;
     default:
         break;
     }
@@ -94,7 +100,16 @@ void AMRVEditor::OnSliderScroll(HWND hSlider, int nAmount, bool bRelative)
     // range now would corrupt its state.
     int minValue = 0, maxValue = 0;
     m_pEffect->getParameterRange(index, minValue, maxValue);
+    if (m_nDraggedRow != index)
+    {
+        if (m_nDraggedRow >= 0)
+            m_pEffect->endEdit(m_nDraggedRow);
+        m_pEffect->beginEdit(index);
+        m_nDraggedRow = index;
+    }
     m_pEffect->writeParameterValue(index, clampedTo(row->ValueFromPosition(position), minValue, maxValue), true);
+    // The user's move is the host's to record, as automation it could have made itself.
+    m_pEffect->tellHostOfEdit(index);
     row->SetSliderPosition(position);
     row->SetValueText(m_pEffect->describeParameterValue(index));
 }

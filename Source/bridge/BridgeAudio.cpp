@@ -44,6 +44,7 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
             writeNeutralAudio(inputs, outputs, start, frames - start, accumulating);
             break;
         }
+        m_nPieceStart = start;
         fillBlockAudio(inputs, outputs, start, count, accumulating);
         fillBlockEvents(piece, lastPiece);
         if (piece == 0)
@@ -61,6 +62,7 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
     }
     m_nPendingEvents = 0;
     m_nPendingSysex = 0;
+    m_nPieceStart = 0;
 }
 
 void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, int frames, bool accumulating)

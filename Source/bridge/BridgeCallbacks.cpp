@@ -45,7 +45,10 @@ void CBridgePlugin::serveCallback(ChannelHeader &channel)
         call.result = time ? 1 : 0;
         if (time)
         {
-            std::memcpy(channel.callbackData, time, sizeof(VstTimeInfo));
+            VstTimeInfo answer = *time;
+            if (&channel == &m_audio.header())
+                shiftTimeToPiece(answer);
+            std::memcpy(channel.callbackData, &answer, sizeof(VstTimeInfo));
             call.dataSize = sizeof(VstTimeInfo);
         }
         break;
@@ -80,6 +83,20 @@ void CBridgePlugin::serveCallback(ChannelHeader &channel)
         call.result = 0;
         break;
     }
+}
+
+// A later piece of a long block starts that many frames after the position the host gives for
+// the block; the plug-in, called once per piece, must see the piece's own.
+void CBridgePlugin::shiftTimeToPiece(VstTimeInfo &time) const
+{
+    if (m_nPieceStart <= 0 || !(time.sampleRate > 0.0))
+        return;
+    const double seconds = m_nPieceStart / time.sampleRate;
+    time.samplePos += m_nPieceStart;
+    if (time.flags & kVstNanosValid)
+        time.nanoSeconds += seconds * 1e9;
+    if ((time.flags & kVstPpqPosValid) && (time.flags & kVstTempoValid))
+        time.ppqPos += seconds * time.tempo / 60.0;
 }
 
 VstIntPtr CBridgePlugin::callHostPlain(const Call &call)

@@ -34,8 +34,6 @@ VstIntPtr CBridgePlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr v
     }
     if (opcode == effProcessEvents)
         return queueEvents(static_cast<const VstEvents *>(ptr));
-    if (!isAudioThread())
-        tellUserIfFailed();
     if (opcode == effEditIdle)
         return editorIdle();
     if (opcode == effGetChunk)
@@ -88,7 +86,7 @@ VstIntPtr CBridgePlugin::dispatchToServer(VstInt32 opcode, VstInt32 index, VstIn
 
 VstIntPtr CBridgePlugin::answerOf(const OpcodeRule &rule, const Call &call, void *ptr)
 {
-    const uint8_t *data = m_shared.area()->control.data;
+    const uint8_t *data = answerData();
     switch (rule.kind)
     {
     case OpcodeKind::kTextOut:
@@ -118,10 +116,18 @@ VstIntPtr CBridgePlugin::answerOf(const OpcodeRule &rule, const Call &call, void
     return (VstIntPtr)call.result;
 }
 
+const uint8_t *CBridgePlugin::answerData() const
+{
+    ControlChannel &channel = m_shared.area()->control;
+    return m_nControlCallbacks > 0 ? channel.nested.data : channel.data;
+}
+
 bool CBridgePlugin::controlCall(Call &call, const void *data, uint32_t bytes, DWORD stallMs)
 {
     if (m_bFailed.load() || bytes > kControlDataBytes)
         return false;
+    if (m_nControlCallbacks > 0)
+        return nestedControlCall(call, data, bytes, stallMs);
     ControlChannel &channel = m_shared.area()->control;
     if (bytes > 0)
         std::memcpy(channel.data, data, bytes);
@@ -157,24 +163,70 @@ bool CBridgePlugin::exchangeControl(DWORD stallMs)
         {
             if (m_control.state() == kAnswer)
                 return true;
+            ++m_nControlCallbacks;
             serveCallback(m_control.header());
+            --m_nControlCallbacks;
+            if (m_bFailed.load())
+                return false;
             m_control.post(kCallbackDone);
             lastSignOfLife = GetTickCount64();
             continue;
         }
-        // A server whose window thread turns is busy, not stuck: a dialog of its machine, say.
-        uint32_t now = header.heartbeat.load();
-        if (now != beat)
+        if (!serverShowsLife(beat, lastSignOfLife, stallMs))
+            return false;
+    }
+}
+
+// A server whose window thread turns is busy, not stuck: a dialog of its machine, say.
+bool CBridgePlugin::serverShowsLife(uint32_t &beat, ULONGLONG &lastSignOfLife, DWORD stallMs)
+{
+    const uint32_t now = m_shared.area()->header.heartbeat.load();
+    if (now != beat)
+    {
+        beat = now;
+        lastSignOfLife = GetTickCount64();
+        return true;
+    }
+    if (GetTickCount64() - lastSignOfLife < stallMs)
+        return true;
+    fail("stopped answering");
+    return false;
+}
+
+// The host called again from inside a callback: the call takes the nested slot, and the server,
+// which waits for that callback's answer, serves it there. Its own callbacks it answers itself.
+bool CBridgePlugin::nestedControlCall(Call &call, const void *data, uint32_t bytes, DWORD stallMs)
+{
+    NestedSlot &slot = m_shared.area()->control.nested;
+    if (bytes > kNestedDataBytes)
+        return false;
+    if (bytes > 0)
+        std::memcpy(slot.data, data, bytes);
+    call.dataSize = bytes;
+    slot.call = call;
+    uint32_t beat = m_shared.area()->header.heartbeat.load();
+    ULONGLONG lastSignOfLife = GetTickCount64();
+    m_control.post(kNestedRequest);
+    for (;;)
+    {
+        WaitResult result = m_control.waitFor(kNestedAnswer, kNestedAnswer, 100, m_server.handle(), true);
+        if (result == WaitResult::kWatched)
         {
-            beat = now;
-            lastSignOfLife = GetTickCount64();
-        }
-        else if (GetTickCount64() - lastSignOfLife >= stallMs)
-        {
-            fail("stopped answering");
+            fail("stopped");
             return false;
         }
+        if (result == WaitResult::kArrived)
+            break;
+        if (!serverShowsLife(beat, lastSignOfLife, stallMs))
+            return false;
     }
+    call = slot.call;
+    if (call.dataSize > kNestedDataBytes)
+        call.dataSize = 0;
+    // Still inside the callback the server waits on.
+    m_control.header().state.store(kCallback);
+    applyEffectFields();
+    return true;
 }
 
 VstIntPtr CBridgePlugin::setChunk(void *data, VstIntPtr bytes, VstInt32 isPreset)
@@ -204,7 +256,7 @@ VstIntPtr CBridgePlugin::getChunk(void **data, VstInt32 isPreset)
     EnterCriticalSection(&m_controlLock);
     if (controlCall(call, nullptr, 0, kControlStallMs) && call.result > 0 && (uint64_t)call.result == call.dataSize)
     {
-        const uint8_t *saved = m_shared.area()->control.data;
+        const uint8_t *saved = answerData();
         m_chunk.assign(saved, saved + call.dataSize);
     }
     else if (!m_bFailed.load())

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-// Any thread, the audio one included: only a flag and a text here, no window.
+// Any thread, the audio one included; this happens once per instance, never in the steady state.
 void CBridgePlugin::fail(const char *reason)
 {
     if (m_bFailed.exchange(true))
@@ -19,13 +19,7 @@ void CBridgePlugin::fail(const char *reason)
                   "the machine's last saved state is kept in the project. Save the project and open it again "
                   "to start the machine anew.",
                   reason, exitText, deliverable::kIsInstrument ? "" : " and passes its input through");
-}
-
-void CBridgePlugin::tellUserIfFailed()
-{
-    if (!m_bFailed.load() || m_bFailureTold.exchange(true))
-        return;
-    // The server may be stuck rather than gone: end it, so it holds nothing of the host's.
+    // A server that is stuck rather than gone holds nothing of the host's any longer.
     m_server.terminate();
-    tellUser(m_hEditorParent, m_szFailure);
+    tellUserAside(m_szFailure);
 }

@@ -16,7 +16,7 @@ constexpr uint32_t kLayoutVersion = 1;
 
 constexpr int kMaxChannels = 8;
 // Frames per exchange; a host's longer block goes over in pieces.
-constexpr int kMaxFrames = 4096;
+constexpr int kMaxFrames = 8192;
 constexpr int kMaxEvents = 1024;
 constexpr int kSysexBytes = 65536;
 constexpr int kMaxBlockParameters = 512;
@@ -25,6 +25,7 @@ constexpr int kCachedParameters = 1024;
 // A chunk of the 32-bit plug-in: its machine's data (at most 16 MiB) and its own areas.
 constexpr uint32_t kControlDataBytes = 24u << 20;
 constexpr int kCallbackDataBytes = 4096;
+constexpr uint32_t kNestedDataBytes = 4096;
 constexpr int kQueuedCallbacks = 256;
 constexpr int kTextBytes = 256;
 
@@ -40,6 +41,10 @@ enum ExchangeState : int32_t
     kCallback,      // the server asks the host something in the middle of it; the plug-in's turn
     kCallbackDone,  // answered; the server's turn again
     kAnswer,        // the server answered; the plug-in's turn
+    // A host that calls the plug-in again while it answers a callback (hosts read the plug-in's
+    // names inside ioChanged): that call goes in the nested slot, the outer one stays intact.
+    kNestedRequest,
+    kNestedAnswer,
 };
 
 // A dispatcher call, a process call or a host callback, and its answer.
@@ -176,9 +181,16 @@ struct SharedHeader
     char serverError[kTextBytes];
 };
 
+struct NestedSlot
+{
+    Call call;
+    uint8_t data[kNestedDataBytes];
+};
+
 struct ControlChannel
 {
     ChannelHeader header;
+    NestedSlot nested;
     uint8_t data[kControlDataBytes];
 };
 
@@ -197,10 +209,10 @@ struct SharedArea
 
 // The two compilers must agree on every offset the other side reads.
 static_assert(sizeof(HostFacts) == 264, "host facts");
-static_assert(sizeof(BlockArea) == 372768, "block area");
+static_assert(sizeof(BlockArea) == 634912, "block area");
 static_assert(offsetof(SharedArea, audio) == 10880, "shared header");
-static_assert(offsetof(SharedArea, control) == 387840, "audio channel");
-static_assert(sizeof(SharedArea) == 25557888, "whole mapping");
+static_assert(offsetof(SharedArea, control) == 649984, "audio channel");
+static_assert(sizeof(SharedArea) == 25824128, "whole mapping");
 // Extra dispatcher opcodes of ours, far from the VST ones.
 enum BridgeOpcode : int32_t
 {

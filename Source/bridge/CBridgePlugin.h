@@ -44,6 +44,10 @@ private:
 
     // Dispatcher calls (BridgeDispatch.cpp); any thread but the audio one, one at a time.
     bool exchangeControl(DWORD stallMs);
+    // Where the last control call's answer lies: the nested slot's data inside a callback.
+    const uint8_t *answerData() const;
+    bool nestedControlCall(bridge::Call &call, const void *data, uint32_t bytes, DWORD stallMs);
+    bool serverShowsLife(uint32_t &beat, ULONGLONG &lastSignOfLife, DWORD stallMs);
     bool controlCall(bridge::Call &call, const void *data, uint32_t bytes, DWORD stallMs);
     VstIntPtr dispatchToServer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt);
     VstIntPtr answerOf(const struct OpcodeRule &rule, const bridge::Call &call, void *ptr);
@@ -64,6 +68,7 @@ private:
 
     // The 32-bit plug-in's callbacks (BridgeCallbacks.cpp).
     void serveCallback(bridge::ChannelHeader &channel);
+    void shiftTimeToPiece(VstTimeInfo &time) const;
     void deliverQueuedCallbacks();
     VstIntPtr callHostPlain(const bridge::Call &call);
     void refreshHostFacts(bool force);
@@ -71,7 +76,6 @@ private:
 
     // A server that stopped answering (BridgeFailure.cpp).
     void fail(const char *reason);
-    void tellUserIfFailed();
 
     AEffect m_effect;
     audioMasterCallback m_master;
@@ -81,7 +85,6 @@ private:
     CBridgeChannel m_audio;
     CRITICAL_SECTION m_controlLock;
     std::atomic<bool> m_bFailed{false};
-    std::atomic<bool> m_bFailureTold{false};
     char m_szFailure[512] = {};
     // What getChunk handed the host last, or what the host restored: the project keeps it
     // even when the server is gone.
@@ -90,6 +93,10 @@ private:
     HWND m_hEditorParent = nullptr;
     std::atomic<DWORD> m_nAudioThread{0};
     ULONGLONG m_nFactsRefreshed = 0;
+    // Callbacks of the control channel being answered now; only the lock's owner counts them.
+    int m_nControlCallbacks = 0;
+    // Frames from the host's block start to the piece of it crossing now; audio thread.
+    int m_nPieceStart = 0;
 
     // The channels the host's arrays of the block in progress hold.
     int m_nHostInputs = 0;

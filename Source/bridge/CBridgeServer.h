@@ -30,8 +30,10 @@ private:
     // Dispatcher calls (ServerControl.cpp); main thread.
     void serveControlIfAsked();
     void serveControl();
-    int64_t dispatchControl(bridge::Call &call, uint8_t *data, uint32_t bytes);
-    int64_t dispatchToPlugin(bridge::Call &call, uint8_t *data, uint32_t bytes);
+    void serveNested();
+    // data holds bytes of the call and has room for capacity bytes of the answer.
+    int64_t dispatchControl(bridge::Call &call, uint8_t *data, uint32_t bytes, uint32_t capacity);
+    int64_t dispatchToPlugin(bridge::Call &call, uint8_t *data, uint32_t bytes, uint32_t capacity);
     bool createPlugin();
     void closePlugin();
     void pumpMessages();
@@ -53,7 +55,7 @@ private:
     bool readHostFacts(bridge::HostFacts &facts) const;
     void publishEffect();
     void refreshParameterCache();
-    bool waitForClient(CBridgeChannel &channel, int32_t state, bool windowThread);
+    void waitForCallbackAnswer(CBridgeChannel &channel, bool windowThread);
 
     static CBridgeServer *s_pServer;
 
@@ -71,6 +73,7 @@ private:
     DWORD m_nAudioThread = 0;
     std::atomic<bool> m_bServingControl{false};
     std::atomic<bool> m_bServingAudio{false};
+    bool m_bServingNested = false;
     std::atomic<bool> m_bQuit{false};
     CRITICAL_SECTION m_queueLock;
 

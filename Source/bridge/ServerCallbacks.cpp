@@ -43,7 +43,7 @@ VstIntPtr VSTCALLBACK CBridgeServer::hostCallback(AEffect *effect, VstInt32 opco
 VstIntPtr CBridgeServer::callback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
 {
     const DWORD thread = currentThreadId();
-    if (thread == m_nMainThread && m_bServingControl.load())
+    if (thread == m_nMainThread && m_bServingControl.load() && !m_bServingNested)
         return nestedCallback(m_control, true, opcode, index, value, ptr, opt);
     if (thread == m_nAudioThread && m_bServingAudio.load())
         return nestedCallback(m_audio, false, opcode, index, value, ptr, opt);
@@ -76,8 +76,7 @@ VstIntPtr CBridgeServer::nestedCallback(CBridgeChannel &channel, bool windowThre
     // A host asked about the plug-in's shape reads it from the record of the other side.
     publishEffect();
     channel.post(kCallback);
-    if (!waitForClient(channel, kCallbackDone, windowThread))
-        return 0;
+    waitForCallbackAnswer(channel, windowThread);
     header.state.store(kServing);
     const uint32_t bytes = std::min(call.dataSize, (uint32_t)kCallbackDataBytes);
     switch (kind)
@@ -107,15 +106,21 @@ VstIntPtr CBridgeServer::nestedCallback(CBridgeChannel &channel, bool windowThre
     }
 }
 
-bool CBridgeServer::waitForClient(CBridgeChannel &channel, int32_t state, bool windowThread)
+// Until the host answered; calls it makes meanwhile (only on the window thread's channel) are
+// served on the way.
+void CBridgeServer::waitForCallbackAnswer(CBridgeChannel &channel, bool windowThread)
 {
+    const int32_t nested = windowThread ? kNestedRequest : kCallbackDone;
     for (;;)
     {
-        WaitResult result = channel.waitFor(state, state, INFINITE, m_hClientProcess, windowThread);
-        if (result == WaitResult::kArrived)
-            return true;
+        WaitResult result = channel.waitFor(kCallbackDone, nested, INFINITE, m_hClientProcess, windowThread);
         if (result == WaitResult::kWatched)
             TerminateProcess(GetCurrentProcess(), 3);
+        if (result != WaitResult::kArrived)
+            continue;
+        if (channel.state() == kCallbackDone)
+            return;
+        serveNested();
     }
 }
 

@@ -39,7 +39,7 @@ void CBridgeServer::serveControl()
     Call call = channel.header.request;
     const uint32_t bytes = call.dataSize <= kControlDataBytes ? call.dataSize : 0;
     call.dataSize = 0;
-    call.result = dispatchControl(call, channel.data, bytes);
+    call.result = dispatchControl(call, channel.data, bytes, kControlDataBytes);
     refreshParameterCache();
     publishEffect();
     m_bServingControl.store(false);
@@ -47,7 +47,25 @@ void CBridgeServer::serveControl()
     m_control.post(kAnswer);
 }
 
-int64_t CBridgeServer::dispatchControl(Call &call, uint8_t *data, uint32_t bytes)
+// A call the host made while it answered one of the plug-in's callbacks; main thread, inside
+// that callback's wait. The plug-in's own callbacks meanwhile are answered here.
+void CBridgeServer::serveNested()
+{
+    NestedSlot &slot = m_shared.area()->control.nested;
+    Call call = slot.call;
+    const uint32_t bytes = call.dataSize <= kNestedDataBytes ? call.dataSize : 0;
+    call.dataSize = 0;
+    m_bServingNested = true;
+    const bool allowed = call.opcode != kCreatePlugin && call.opcode != effClose;
+    call.result = allowed ? dispatchControl(call, slot.data, bytes, kNestedDataBytes) : 0;
+    m_bServingNested = false;
+    refreshParameterCache();
+    publishEffect();
+    slot.call = call;
+    m_control.post(kNestedAnswer);
+}
+
+int64_t CBridgeServer::dispatchControl(Call &call, uint8_t *data, uint32_t bytes, uint32_t capacity)
 {
     if (call.opcode == kCreatePlugin)
         return m_pEffect || createPlugin() ? 1 : 0;
@@ -68,10 +86,10 @@ int64_t CBridgeServer::dispatchControl(Call &call, uint8_t *data, uint32_t bytes
         m_editor.close(m_pEffect);
         return 0;
     }
-    return dispatchToPlugin(call, data, bytes);
+    return dispatchToPlugin(call, data, bytes, capacity);
 }
 
-int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t bytes)
+int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t bytes, uint32_t capacity)
 {
     AEffect *effect = m_pEffect;
     const OpcodeRule rule = ruleForOpcode(call.opcode, false);
@@ -114,7 +132,7 @@ int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t byte
     {
         void *chunk = nullptr;
         VstIntPtr size = effect->dispatcher(effect, effGetChunk, call.index, 0, &chunk, 0.0f);
-        if (size <= 0 || !chunk || (uint32_t)size > kControlDataBytes)
+        if (size <= 0 || !chunk || (uint32_t)size > capacity)
             return 0;
         std::memcpy(data, chunk, size);
         call.dataSize = (uint32_t)size;

@@ -76,6 +76,35 @@ TEST_F(PanelTest, SliderRequestsWriteTheParameter)
     }
 }
 
+// A host records what its user does in the editor as automation: each move says the new value,
+// and a drag is one gesture from its first move to the thumb's release.
+TEST_F(PanelTest, SliderMovesAreTheHostsToRecord)
+{
+    ASSERT_TRUE(openWith("Rows"));
+    CVstHost &host = m_pInstance->host;
+    host.clearCallbacks();
+    sendSlider(kWideByte, SB_THUMBTRACK, 50);
+    sendSlider(kWideByte, SB_THUMBTRACK, 150);
+    sendSlider(kWideByte, SB_ENDSCROLL);
+    sendSlider(kNarrow, SB_LINERIGHT);
+    std::vector<std::pair<VstInt32, VstInt32>> calls;
+    float lastWide = -1.0f;
+    for (const HostCallbackRecord &record : host.callbacks())
+    {
+        if (record.opcode != audioMasterAutomate && record.opcode != audioMasterBeginEdit &&
+            record.opcode != audioMasterEndEdit)
+            continue;
+        calls.push_back({record.opcode, record.index});
+        if (record.opcode == audioMasterAutomate && record.index == kWideByte)
+            lastWide = record.opt;
+    }
+    const std::vector<std::pair<VstInt32, VstInt32>> expected = {
+        {audioMasterBeginEdit, kWideByte}, {audioMasterAutomate, kWideByte}, {audioMasterAutomate, kWideByte},
+        {audioMasterEndEdit, kWideByte},   {audioMasterBeginEdit, kNarrow},  {audioMasterAutomate, kNarrow}};
+    EXPECT_EQ(calls, expected);
+    EXPECT_FLOAT_EQ(lastWide, plugin()->getParameter(kWideByte));
+}
+
 TEST_F(PanelTest, ScrollMessagesFromOtherWindowsAreIgnored)
 {
     ASSERT_TRUE(openWith("Rows"));

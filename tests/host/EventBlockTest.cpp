@@ -77,13 +77,15 @@ TEST(HostEventOrder, SortingKeepsTheOrderOfEventsAtOneFrame)
     EXPECT_EQ(keys, (std::vector<int>{4, 2, 1, 3, 5}));
 }
 
-// Reads the block the way the platform lays it out: count at 0, pointers from 8.
+// Reads the block the way the platform lays it out: count at 0, pointers from 8 (from 16 in a
+// 64-bit process, after the pointer-sized reserved field).
 std::vector<const VstEvent *> rawPointers(const VstEvents *block)
 {
+    const size_t pointersAt = sizeof(void *) == 8 ? 16 : 8;
     VstInt32 count;
     std::memcpy(&count, block, sizeof(count));
     std::vector<const VstEvent *> pointers(count);
-    std::memcpy(pointers.data(), reinterpret_cast<const char *>(block) + 8, count * sizeof(void *));
+    std::memcpy(pointers.data(), reinterpret_cast<const char *>(block) + pointersAt, count * sizeof(void *));
     return pointers;
 }
 
@@ -137,7 +139,7 @@ TEST(EventBlock, SysexRecordsPointAtTheirOwnCopyOfTheDump)
     const VstMidiSysexEvent *first = reinterpret_cast<const VstMidiSysexEvent *>(pointers[0]);
     const VstMidiSysexEvent *last = reinterpret_cast<const VstMidiSysexEvent *>(pointers[2]);
     EXPECT_EQ(first->type, kVstSysExType);
-    EXPECT_EQ(first->byteSize, 32);
+    EXPECT_EQ(first->byteSize, sizeof(void *) == 8 ? 48 : 32);
     EXPECT_EQ(first->deltaFrames, 5);
     ASSERT_EQ(first->dumpBytes, 6);
     EXPECT_EQ(std::vector<uint8_t>(first->sysexDump, first->sysexDump + 6), dump);

@@ -5,10 +5,12 @@
 
 namespace
 {
-// Offsets from the host's side of the record, not from our declaration of it.
-constexpr size_t kEventPointersOffset = 8;
+// Offsets from the host's side of the record, not from our declaration of it. Pointer-sized
+// fields sit on 8-byte boundaries in a 64-bit process.
+constexpr bool kPointers64 = sizeof(void *) == 8;
+constexpr size_t kEventPointersOffset = kPointers64 ? 16 : 8;
 constexpr size_t kSysexDumpBytesOffset = 16;
-constexpr size_t kSysexDumpOffset = 24;
+constexpr size_t kSysexDumpOffset = kPointers64 ? 32 : 24;
 
 RecordingPluginShape g_shape;
 std::vector<RecordedCall> g_calls;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# scripts/host.sh as the README has users type it: it runs our host in the project's prefix,
-# starts a display of its own when there is none, and passes the host's exit code on; and the
-# README's host examples go through it rather than through a bare wine call.
+# scripts/host.sh as the README has users type it: it runs our host (with --64 the 64-bit one)
+# in the project's prefix, starts a display of its own when there is none, and passes the host's
+# exit code on; and the README's host examples go through it rather than through a bare wine call.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$ROOT"
@@ -10,6 +10,10 @@ fail() { echo "$1"; status=1; }
 
 out="$(env -u DISPLAY bash scripts/host.sh --version 2>&1 | tr -d '\r')" || fail "host.sh --version failed: $out"
 grep -q '^quarnel-host [0-9]' <<<"$out" || fail "host.sh --version printed: $out"
+
+# --64 picks the 64-bit host and is not passed on.
+out="$(bash scripts/host.sh --64 --version 2>&1 | tr -d '\r')" || fail "host.sh --64 --version failed: $out"
+grep -q '^quarnel-host64 [0-9]' <<<"$out" || fail "host.sh --64 --version printed: $out"
 
 out="$(bash scripts/host.sh build/bin/MorvaneVst.dll 2>&1 | tr -d '\r')" || fail "host.sh with a plug-in failed: $out"
 grep -q '^product: Morvane VST$' <<<"$out" || fail "host.sh with a plug-in printed: $out"

@@ -53,7 +53,12 @@ BOOL CALLBACK findByCaption(HWND window, LPARAM context)
 } // namespace
 
 DialogScript::DialogScript(const std::string &captionPrefix, Script script)
-    : m_dwWatched(GetCurrentThreadId()), m_prefix(captionPrefix), m_script(std::move(script)), m_hThread(nullptr),
+    : DialogScript(GetCurrentThreadId(), captionPrefix, std::move(script))
+{
+}
+
+DialogScript::DialogScript(DWORD thread, const std::string &captionPrefix, Script script)
+    : m_dwWatched(thread), m_prefix(captionPrefix), m_script(std::move(script)), m_hThread(nullptr),
       m_hStop(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_bFinished(false)
 {
     m_hThread = CreateThread(nullptr, 0, threadMain, this, 0, nullptr);

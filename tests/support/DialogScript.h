@@ -15,6 +15,9 @@ public:
 
     // Starts watching the calling thread for a dialog whose caption begins with the prefix.
     DialogScript(const std::string &captionPrefix, Script script);
+    // The same for a dialog of another thread, perhaps of another process: a 64-bit plug-in's
+    // dialogs belong to its server's window thread.
+    DialogScript(DWORD thread, const std::string &captionPrefix, Script script);
     ~DialogScript();
     DialogScript(const DialogScript &) = delete;
     DialogScript &operator=(const DialogScript &) = delete;

@@ -3,6 +3,8 @@
 #include "DialogWindows.h"
 #include "SweepProtocol.h"
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 
 namespace
@@ -36,16 +38,35 @@ std::string dialogText(HWND dialog)
 
 struct DialogSearch
 {
-    DWORD process;
+    std::vector<DWORD> processes;
     std::vector<HWND> found;
 };
+
+// This process and the ones it started: a 64-bit plug-in runs its 32-bit twin in a server
+// process, whose dialogs are the plug-in's.
+std::vector<DWORD> watchedProcesses()
+{
+    std::vector<DWORD> processes = {GetCurrentProcessId()};
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return processes;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
+        if (entry.th32ParentProcessID == processes[0] && entry.th32ProcessID != processes[0])
+            processes.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return processes;
+}
 
 BOOL CALLBACK findDialog(HWND window, LPARAM context)
 {
     DialogSearch &search = *reinterpret_cast<DialogSearch *>(context);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process == search.process && IsWindowVisible(window) && windowClass(window) == kDialogClass)
+    const bool watched =
+        std::find(search.processes.begin(), search.processes.end(), process) != search.processes.end();
+    if (watched && IsWindowVisible(window) && windowClass(window) == kDialogClass)
         search.found.push_back(window);
     return TRUE;
 }
@@ -68,7 +89,7 @@ std::vector<std::string> CDialogWatcher::takeTexts()
 
 void CDialogWatcher::poll()
 {
-    DialogSearch search = {GetCurrentProcessId(), {}};
+    DialogSearch search = {watchedProcesses(), {}};
     EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
     for (HWND dialog : search.found)
         answer(dialog);

@@ -1,6 +1,8 @@
 // The host's top-level window around the plug-in's editor, and the user's actions in it.
 #include "EditorWindow.h"
 
+#include "HostBitness.h"
+
 #include <climits>
 
 namespace
@@ -94,7 +96,7 @@ bool CEditorWindow::open(std::string &error)
     AdjustWindowRect(&frame, style, FALSE);
     if (!registerFrameClass())
         return fail(error, "cannot register the host's window class");
-    m_hFrame = CreateWindowA(kFrameClass, "quarnel-host", style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
+    m_hFrame = CreateWindowA(kFrameClass, kHostName, style, CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                              frame.bottom - frame.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!m_hFrame)
         return fail(error, "cannot create the host's window");
@@ -122,16 +124,45 @@ void CEditorWindow::close()
     DestroyWindow(frame);
 }
 
+namespace
+{
+struct OwnedSearch
+{
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK matchOwned(HWND window, LPARAM context)
+{
+    OwnedSearch &search = *reinterpret_cast<OwnedSearch *>(context);
+    if (GetWindow(window, GW_OWNER) != search.owner || !GetWindow(window, GW_CHILD))
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+} // namespace
+
+// The frame, or the window of another process that a 64-bit plug-in's server keeps over the
+// frame under Wine, which does not draw a child window of one process inside another's.
+HWND CEditorWindow::holder() const
+{
+    if (!m_hFrame || GetWindow(m_hFrame, GW_CHILD))
+        return m_hFrame;
+    OwnedSearch search = {m_hFrame, nullptr};
+    EnumWindows(matchOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found ? search.found : m_hFrame;
+}
+
 HWND CEditorWindow::editor() const
 {
-    return m_hFrame ? GetWindow(m_hFrame, GW_CHILD) : nullptr;
+    return m_hFrame ? GetWindow(holder(), GW_CHILD) : nullptr;
 }
 
 HWND CEditorWindow::control(int id, const char *className) const
 {
     ControlSearch search = {id, className, nullptr};
     if (m_hFrame)
-        EnumChildWindows(m_hFrame, matchControl, reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(holder(), matchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -242,7 +273,7 @@ bool CEditorWindow::rightClickMapField(int parameterIndex, std::string &error)
 {
     RightmostSearch search = {kFirstValueId + parameterIndex, nullptr, LONG_MIN};
     if (m_hFrame)
-        EnumChildWindows(m_hFrame, matchRightmostStatic, reinterpret_cast<LPARAM>(&search));
+        EnumChildWindows(holder(), matchRightmostStatic, reinterpret_cast<LPARAM>(&search));
     if (!search.found)
         return fail(error, "the editor has no mapping field for parameter " + std::to_string(parameterIndex));
     // The field takes no clicks itself: they reach the window beneath it, as they would from a mouse.

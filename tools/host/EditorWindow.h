@@ -37,6 +37,8 @@ public:
     HWND frame() const { return m_hFrame; }
     // The plug-in's own window inside the frame.
     HWND editor() const;
+    // The window whose children are the plug-in's editor: the frame, or one kept over it.
+    HWND holder() const;
     // The first window below the frame with this control id and window class.
     HWND control(int id, const char *className) const;
 

@@ -10,6 +10,10 @@
 
 namespace
 {
+// Addresses as wide as the process's pointers: eight digits in the 32-bit host, sixteen in the
+// 64-bit one.
+constexpr int kAddressDigits = 2 * (int)sizeof(void *);
+
 // The module's file name and the offset into it, or "unknown code".
 void describeAddress(const void *address, char *where, size_t size)
 {
@@ -35,8 +39,8 @@ void describeAccess(const EXCEPTION_RECORD *record, char *access, size_t size)
     if (record->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || record->NumberParameters < 2)
         return;
     const ULONG_PTR kind = record->ExceptionInformation[0];
-    std::snprintf(access, size, ", %s 0x%08lX", kind == 1 ? "writing" : kind == 8 ? "running" : "reading",
-                  (unsigned long)record->ExceptionInformation[1]);
+    std::snprintf(access, size, ", %s 0x%0*llX", kind == 1 ? "writing" : kind == 8 ? "running" : "reading",
+                  kAddressDigits, (unsigned long long)record->ExceptionInformation[1]);
 }
 
 // The C runtime's stream may be what the fault broke: the line goes out through the handle.
@@ -51,9 +55,9 @@ LONG WINAPI reportFault(EXCEPTION_POINTERS *pointers)
         describeAccess(record, access, sizeof(access));
     }
     char line[512];
-    int length = std::snprintf(line, sizeof(line), "\n%s 0x%08lX at 0x%08lX in %s%s\n", sweep::kCrashKey,
-                               (unsigned long)code, (unsigned long)(record ? (ULONG_PTR)record->ExceptionAddress : 0),
-                               where, access);
+    int length = std::snprintf(line, sizeof(line), "\n%s 0x%08lX at 0x%0*llX in %s%s\n", sweep::kCrashKey,
+                               (unsigned long)code, kAddressDigits,
+                               (unsigned long long)(record ? (ULONG_PTR)record->ExceptionAddress : 0), where, access);
     DWORD written = 0;
     if (length > 0)
         WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line, (DWORD)std::min<int>(length, sizeof(line) - 1), &written,

@@ -11,11 +11,27 @@
 #include "SweepChild.h"
 #include "SweepRun.h"
 
+#include <cstdio>
+
 namespace
 {
 constexpr const char *kMayAsk =
     "Quarnel.INI holds no Buzz folder yet: the plug-in may ask for Buzz's folder in a window of its own "
     "(--buzz-path DIR sets it)\n";
+
+// What the plug-in told the host of a parameter since the record held `before` callbacks.
+std::string automationSince(const CVstHost &host, size_t before, int index)
+{
+    const std::vector<HostCallbackRecord> records = host.callbacks();
+    for (size_t i = records.size(); i > before; --i)
+        if (records[i - 1].opcode == audioMasterAutomate && records[i - 1].index == index)
+        {
+            char value[32];
+            std::snprintf(value, sizeof(value), "%.4f", records[i - 1].opt);
+            return std::string("the host was told its value is now ") + value;
+        }
+    return "the host was not told of it";
+}
 
 // As a user would: the editor opens, the machine is picked from its list and loaded, the editor
 // closes again; the machine stays in the plug-in.
@@ -29,10 +45,11 @@ bool loadMachineThroughEditor(CVstHost &host, const HostCommand &command, CHostR
                std::to_string(host.effect()->numParams) + " parameters\n");
     for (const auto &move : command.sliderMoves)
     {
+        const size_t before = host.callbacks().size();
         if (!window.moveSlider(move.first, move.second, error))
             return false;
         report.say("moved the slider of parameter " + std::to_string(move.first) + " to " +
-                   std::to_string(move.second) + "\n");
+                   std::to_string(move.second) + "; " + automationSince(host, before, move.first) + "\n");
     }
     window.close();
     return true;

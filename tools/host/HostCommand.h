@@ -24,6 +24,7 @@ struct HostCommand
     std::string inputPath;   // a WAV file for the effect's input
     std::string machineName;    // loaded through the editor before rendering
     std::vector<std::pair<int, int>> sliderMoves;  // parameter index, slider position, after the load
+    std::vector<HostAutomation> automation;        // in the order given; sorted by frame to render
     std::string loadChunkPath;  // state handed to the plug-in before rendering
     std::string saveChunkPath;  // the plug-in's state written out after rendering
     std::string sweepFolder;    // a Gear folder whose every machine is tried in a child host
@@ -41,11 +42,11 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;      // the plug-in, its machine or an output file failed
 constexpr int kExitBadCommand = 2;  // the command line or an input file is wrong; nothing was loaded
 
-const char *hostUsage();
-// "quarnel-host VERSION", a line.
+std::string hostUsage();
+// "quarnel-host VERSION" (quarnel-host64 in the 64-bit host), a line.
 std::string hostVersion();
 // The line after an error in the command line, pointing at --help.
-const char *hostHint();
+std::string hostHint();
 
 bool parseHostCommand(int argc, const char *const *argv, HostCommand &command, std::string &error);
 

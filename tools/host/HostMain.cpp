@@ -1,6 +1,7 @@
-// quarnel-host: loads a VST 2 plug-in DLL, prints what a host sees of it, and renders it with
-// MIDI to a WAV file when asked.
+// quarnel-host (and quarnel-host64): loads a VST 2 plug-in DLL, prints what a host sees of it,
+// and renders it with MIDI to a WAV file when asked.
 #include "FaultReport.h"
+#include "HostBitness.h"
 #include "HostCommand.h"
 #include "WideText.h"
 
@@ -14,12 +15,12 @@ int main()
     for (const std::string &argument : arguments)
         argv.push_back(argument.c_str());
     if (argv.empty())
-        argv.push_back("quarnel-host");
+        argv.push_back(kHostName);
     HostCommand command;
     std::string error;
     if (!parseHostCommand((int)argv.size(), argv.data(), command, error))
     {
-        std::fprintf(stderr, "quarnel-host: %s\n%s\n", error.c_str(), hostHint());
+        std::fprintf(stderr, "%s: %s\n%s\n", kHostName, error.c_str(), hostHint().c_str());
         return kExitBadCommand;
     }
     // A plug-in or machine that faults ends the host with a line saying where, after the lines of
@@ -28,6 +29,6 @@ int main()
     CHostReport report(stdout, stderr);
     int exitCode = runHostCommand(command, report, error);
     if (!error.empty())
-        std::fprintf(stderr, "quarnel-host: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", kHostName, error.c_str());
     return exitCode;
 }

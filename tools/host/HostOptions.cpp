@@ -173,6 +173,23 @@ bool addSliderMove(HostCommand &c, const char *v)
     return true;
 }
 
+// FRAME:INDEX=VALUE: the host sets a parameter before the block holding the frame.
+bool addAutomation(HostCommand &c, const char *v)
+{
+    const char *colon = std::strchr(v, ':');
+    const char *equals = colon ? std::strchr(colon, '=') : nullptr;
+    if (!equals)
+        return false;
+    std::string frame(v, colon - v), index(colon + 1, equals - colon - 1);
+    long frameValue, indexValue;
+    double value;
+    if (!integerIn(frame.c_str(), 0, 0x7fffffff, frameValue) || !integerIn(index.c_str(), 0, 65535, indexValue) ||
+        !realIn(equals + 1, 0.0, 1.0, value))
+        return false;
+    c.automation.push_back({frameValue, (VstInt32)indexValue, (float)value});
+    return true;
+}
+
 bool accumulate(HostCommand &c, const char *)
 {
     return setCall(c, ProcessCall::Accumulating);
@@ -229,6 +246,7 @@ const OptionRow kOptions[] = {
     {"--input", true, setInput, "a WAV file, and no --input-tone"},
     {"--machine", true, setMachine, "a machine's file name as the editor lists it, without a folder"},
     {"--slider", true, addSliderMove, "INDEX=POSITION, a parameter row from 0 to 127"},
+    {"--automate", true, addAutomation, "FRAME:INDEX=VALUE, a value from 0 to 1"},
     {"--load-chunk", true, loadChunk, ""},
     {"--save-chunk", true, saveChunk, ""},
     {"--sweep", true, setSweep, "a Buzz Gear folder"},

@@ -1,5 +1,7 @@
 #include "HostReport.h"
 
+#include "HostBitness.h"
+
 void CHostReport::say(const std::string &lines)
 {
     m_text += lines;
@@ -15,6 +17,6 @@ void CHostReport::warn(const std::string &text)
     m_text += line;
     if (!m_pWarnings)
         return;
-    std::fputs(("quarnel-host: " + line).c_str(), m_pWarnings);
+    std::fputs((std::string(kHostName) + ": " + line).c_str(), m_pWarnings);
     std::fflush(m_pWarnings);
 }

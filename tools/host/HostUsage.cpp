@@ -1,9 +1,18 @@
 // What quarnel-host says of itself: its usage, its version and the hint after a bad command.
 #include "HostCommand.h"
 
-const char *hostUsage()
+#include "HostBitness.h"
+
+namespace
 {
-    return "usage: quarnel-host [options] [--] PLUGIN.dll\n"
+// Only the 64-bit host says which plug-ins it is for: the 32-bit one's are the usual ones.
+const char *const kPluginsLine =
+    kHostIs64Bit ? "A 64-bit host: it loads 64-bit plug-ins, such as OrvaleVst64.dll and MorvaneVst64.dll.\n" : "";
+} // namespace
+
+std::string hostUsage()
+{
+    return std::string("usage: ") + kHostName + " [options] [--] PLUGIN.dll\n" + kPluginsLine +
            "Prints what a host sees of the plug-in; with events, a MIDI file, --out or --seconds it\n"
            "also renders it. An option's value may follow it or be joined to it: --rate=48000.\n"
            "Exit codes: 0 done; 1 the plug-in, its machine, its state or an output file failed;\n"
@@ -34,6 +43,8 @@ const char *hostUsage()
            "                      (default: processReplacing if declared, else process)\n"
            "  --input-tone HZ     a sine at half scale on the effect's inputs (default silence)\n"
            "  --input FILE.wav    a 16-bit or float WAV file on the effect's inputs, sample for sample\n"
+           "  --automate F:I=V    set parameter I to V (0 to 1) before the block holding frame F,\n"
+           "                      as a host plays its automation (may repeat)\n"
            "Machine:\n"
            "  --machine NAME.dll  open the editor, select that machine in its list and press Load\n"
            "                      (needs a display; the machine must be in the plug-in's catalogue)\n"
@@ -45,8 +56,8 @@ const char *hostUsage()
            "Sweep (no PLUGIN.dll; needs a display):\n"
            "  --sweep DIR         try every machine of the Gear folder DIR, each in a host of its\n"
            "                      own: Generators through the instrument, Effects through the effect\n"
-           "  --instrument FILE   the instrument plug-in (default: OrvaleVst.dll beside the program)\n"
-           "  --effect FILE       the effect plug-in (default: MorvaneVst.dll beside the program)\n"
+           "  --instrument FILE   the instrument plug-in (default: " + kDefaultInstrument + " beside the program)\n"
+           "  --effect FILE       the effect plug-in (default: " + kDefaultEffect + " beside the program)\n"
            "  --report FILE.html  the HTML report (default quarnel-sweep.html)\n"
            "  --time-limit S      a machine whose host is stuck in one step for longer is ended\n"
            "                      as a hang (default 30)\n"
@@ -55,10 +66,10 @@ const char *hostUsage()
 
 std::string hostVersion()
 {
-    return std::string("quarnel-host ") + QUARNEL_VERSION + "\n";
+    return std::string(kHostName) + " " + QUARNEL_VERSION + "\n";
 }
 
-const char *hostHint()
+std::string hostHint()
 {
-    return "Try 'quarnel-host --help' for the options.";
+    return std::string("Try '") + kHostName + " --help' for the options.";
 }

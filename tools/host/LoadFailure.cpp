@@ -1,6 +1,7 @@
 #include "LoadFailure.h"
 
 #include "FileBytes.h"
+#include "HostBitness.h"
 #include "PeImports.h"
 #include "WideText.h"
 
@@ -51,22 +52,37 @@ std::string missingDependency(const std::string &dllPath, const PeFacts &facts)
         std::string text = "it needs " + name + ", which is neither beside the plug-in (" + pluginFolder +
                            ") nor beside the host (" + programFolder() + ") nor in a folder on PATH";
         if (sameName(name, kDsplib))
-            text += "; dsplib.dll comes with Buzz: copy it from Buzz's folder beside quarnel-host.exe, or add "
-                    "Buzz's folder to PATH";
+            text += std::string("; dsplib.dll comes with Buzz: copy it from Buzz's folder beside ") + kHostFileName +
+                    ", or add Buzz's folder to PATH";
         return text;
     }
     return "a DLL it needs, or one that DLL needs in turn, is missing";
 }
 
-std::string notA32BitDll(const PeFacts &facts, bool read)
+// A 32-bit plug-in reaches a 64-bit host through the 64-bit plug-in of its kind.
+constexpr const char *kUseTheBridge =
+    "; a 64-bit host loads the 64-bit plug-ins OrvaleVst64.dll and MorvaneVst64.dll, which run the 32-bit "
+    "plug-in of their kind beside them";
+
+std::string notOurBitsDll(const PeFacts &facts, bool read)
 {
-    std::string text = "it is not a 32-bit Windows DLL";
+    std::string text = std::string("it is not a ") + kHostBits + " Windows DLL";
     if (read && !facts.isModule)
         text += ": it is no Windows module at all";
-    else if (read && facts.machine != kPeMachineI386)
-        text += std::string(": it is built for ") + machineName(facts.machine) +
-                ", and quarnel-host is a 32-bit host that loads 32-bit plug-ins only";
+    else if (read && facts.machine != kHostPeMachine)
+    {
+        text += std::string(": it is built for ") + machineName(facts.machine) + ", and " + kHostName + " is a " +
+                kHostBits + " host that loads " + kHostBits + " plug-ins only";
+        if (kHostIs64Bit && facts.machine == kPeMachineI386)
+            text += kUseTheBridge;
+    }
     return text;
+}
+
+bool readFacts(const std::string &dllPath, std::vector<uint8_t> &bytes, PeFacts &facts)
+{
+    std::string ignored;
+    return readFileBytes(dllPath, kMaxModuleBytes, bytes, ignored) && parsePeFacts(bytes.data(), bytes.size(), facts);
 }
 } // namespace
 
@@ -74,10 +90,8 @@ std::string explainLoadFailure(const std::string &dllPath, unsigned long errorCo
 {
     std::string text = "cannot load " + dllPath + " (error " + std::to_string(errorCode) + ")";
     std::vector<uint8_t> bytes;
-    std::string ignored;
     PeFacts facts;
-    const bool read = readFileBytes(dllPath, kMaxModuleBytes, bytes, ignored) &&
-                      parsePeFacts(bytes.data(), bytes.size(), facts);
+    const bool read = readFacts(dllPath, bytes, facts);
     // Windows says 126 for a missing plug-in as well as for a missing dependency.
     if (GetFileAttributesW(widen(dllPath).c_str()) == INVALID_FILE_ATTRIBUTES)
         return text + ": there is no such file";
@@ -86,7 +100,16 @@ std::string explainLoadFailure(const std::string &dllPath, unsigned long errorCo
     case ERROR_MOD_NOT_FOUND:
         return text + ": " + (read ? missingDependency(dllPath, facts) : "a DLL it needs is missing");
     case ERROR_BAD_EXE_FORMAT:
-        return text + ": " + notA32BitDll(facts, read || !bytes.empty());
+        return text + ": " + notOurBitsDll(facts, read || !bytes.empty());
     }
     return text;
+}
+
+std::string otherProcessorReason(const std::string &dllPath)
+{
+    std::vector<uint8_t> bytes;
+    PeFacts facts;
+    if (!readFacts(dllPath, bytes, facts) || facts.machine == kHostPeMachine)
+        return std::string();
+    return notOurBitsDll(facts, true);
 }

@@ -126,7 +126,7 @@ const char *machineName(uint16_t machine)
     {
     case kPeMachineI386:
         return "32-bit x86";
-    case 0x8664:
+    case kPeMachineAmd64:
         return "64-bit x86";
     case 0xAA64:
         return "64-bit ARM";

@@ -16,6 +16,7 @@ struct PeFacts
 };
 
 constexpr uint16_t kPeMachineI386 = 0x14c;
+constexpr uint16_t kPeMachineAmd64 = 0x8664;
 
 bool parsePeFacts(const uint8_t *data, size_t size, PeFacts &facts);
 

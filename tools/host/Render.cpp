@@ -9,15 +9,28 @@ namespace
 class CRenderer
 {
 public:
-    CRenderer(CVstHost &host, const std::vector<HostEvent> &events, const CInputSignal &input,
-              CAudioSink &sink, RenderReport &report)
-        : m_host(host), m_events(events), m_input(input), m_sink(sink), m_report(report),
-          m_buffers(*host.effect(), host.settings().blockSize)
+    CRenderer(CVstHost &host, const std::vector<HostEvent> &events, const RenderRequest &request,
+              const CInputSignal &input, CAudioSink &sink, RenderReport &report)
+        : m_host(host), m_events(events), m_automation(request.automation), m_input(input), m_sink(sink),
+          m_report(report), m_buffers(*host.effect(), host.settings().blockSize)
     {
+    }
+
+    // On the audio thread before the block, as hosts play their automation.
+    void automateBlock(int64_t end)
+    {
+        AEffect *effect = m_host.effect();
+        while (m_automation && m_nextAutomation < m_automation->size() &&
+               (*m_automation)[m_nextAutomation].frame < end)
+        {
+            const HostAutomation &change = (*m_automation)[m_nextAutomation++];
+            effect->setParameter(effect, change.index, change.value);
+        }
     }
 
     bool renderBlock(int64_t start, int frames)
     {
+        automateBlock(start + frames);
         size_t end = eventsDueBefore(m_events, m_next, start + frames);
         if (end > m_next)
             m_host.sendEvents(&m_events[m_next], end - m_next, start);
@@ -39,6 +52,8 @@ public:
 private:
     CVstHost &m_host;
     const std::vector<HostEvent> &m_events;
+    const std::vector<HostAutomation> *m_automation;
+    size_t m_nextAutomation = 0;
     const CInputSignal &m_input;
     CAudioSink &m_sink;
     RenderReport &m_report;
@@ -82,7 +97,7 @@ RenderReport render(CVstHost &host, const std::vector<HostEvent> &events, const 
     if (!checkRequest(host, request, report))
         return report;
     report.replacing = usesReplacing(request.call, *host.effect());
-    CRenderer renderer(host, events, input, sink, report);
+    CRenderer renderer(host, events, request, input, sink, report);
     const int blockSize = host.settings().blockSize;
     host.resume();
     bool written = true;

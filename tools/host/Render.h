@@ -17,10 +17,20 @@ enum class ProcessCall
     Accumulating,  // process, adding onto outputs the host cleared
 };
 
+// A host's automation: the parameter set to the value before the block holding the frame.
+struct HostAutomation
+{
+    int64_t frame;
+    VstInt32 index;
+    float value;
+};
+
 struct RenderRequest
 {
     int64_t frames = 0;
     ProcessCall call = ProcessCall::Auto;
+    // In frame order; may be null.
+    const std::vector<HostAutomation> *automation = nullptr;
     // Called after each block with the frames rendered so far; may be null.
     void (*progress)(void *context, int64_t framesDone) = nullptr;
     void *progressContext = nullptr;

@@ -179,6 +179,10 @@ bool renderPlan(CVstHost &host, const HostCommand &command, const RenderPlan &pl
     RenderRequest request;
     request.frames = plan.frames;
     request.call = command.call;
+    std::vector<HostAutomation> automation = command.automation;
+    std::stable_sort(automation.begin(), automation.end(),
+                     [](const HostAutomation &a, const HostAutomation &b) { return a.frame < b.frame; });
+    request.automation = &automation;
     request.progress = CProgressLine::step;
     request.progressContext = &progress;
     RenderReport render = ::render(host, plan.events, request, *plan.input, sink);

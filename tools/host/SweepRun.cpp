@@ -4,6 +4,8 @@
 #include "ChildProcess.h"
 #include "FileBytes.h"
 #include "GearFolder.h"
+#include "HostBitness.h"
+#include "LoadFailure.h"
 #include "SweepHtml.h"
 #include "WideText.h"
 
@@ -43,8 +45,8 @@ class CSweep
 public:
     explicit CSweep(const HostCommand &command)
         : m_command(command),
-          m_instrument(command.instrumentPath.empty() ? besideProgram("OrvaleVst.dll") : command.instrumentPath),
-          m_effect(command.effectPath.empty() ? besideProgram("MorvaneVst.dll") : command.effectPath)
+          m_instrument(command.instrumentPath.empty() ? besideProgram(kDefaultInstrument) : command.instrumentPath),
+          m_effect(command.effectPath.empty() ? besideProgram(kDefaultEffect) : command.effectPath)
     {
     }
 
@@ -77,6 +79,13 @@ private:
             if (GetFileAttributesW(widen(plugin).c_str()) == INVALID_FILE_ATTRIBUTES)
             {
                 error = "no plug-in " + plugin;
+                return false;
+            }
+            // Every machine's host would fail to load a 32-bit plug-in: one line says it, not a row each.
+            const std::string otherProcessor = kHostIs64Bit ? otherProcessorReason(plugin) : std::string();
+            if (!otherProcessor.empty())
+            {
+                error = "cannot sweep with " + plugin + ": " + otherProcessor;
                 return false;
             }
         }
