@@ -1,9 +1,6 @@
-#include "CaseRun.h"
+#include "HostileServerRun.h"
 
-#include "HostRecord.h"
 #include "TestPaths.h"
-
-#include <windows.h>
 
 #include <cmath>
 #include <cstdio>
@@ -12,7 +9,6 @@
 
 namespace
 {
-typedef AEffect *(VSTCALLBACK *PluginEntry)(audioMasterCallback);
 constexpr DWORD kRemoveAttempts = 20;
 
 std::unique_ptr<GuardedBuffer> pointerArray(std::vector<std::vector<float>> &channels)
@@ -72,46 +68,45 @@ bool CHostBlock::outputsAreInputs() const
     return true;
 }
 
-bool CHostBlock::outputsFinite() const
+VstIntPtr CCanDoHost::answerCallback(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
 {
-    for (const std::vector<float> &channel : m_out)
-        for (float sample : channel)
-            if (!std::isfinite(sample))
-                return false;
-    return true;
+    if (opcode == audioMasterCanDo && ptr)
+        m_nLongestCanDo.store(std::max(m_nLongestCanDo.load(), std::strlen(static_cast<const char *>(ptr))));
+    return CVstHost::answerCallback(opcode, index, value, ptr, opt);
 }
 
-CCaseRun::CCaseRun(const char *caseName, const char *pluginName)
-    : m_bInstrument(std::strcmp(pluginName, "OrvaleVst") == 0)
+CHostileRun::CHostileRun(const char *caseName, const char *pluginName)
+    : m_case(caseName), m_plugin(pluginName), m_bInstrument(std::strcmp(pluginName, "OrvaleVst") == 0),
+      m_hDone(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
-    if (!prepareFolder(pluginName))
-    {
-        expect(false, "the case's folder is made", __LINE__);
-        return;
-    }
-    SetEnvironmentVariableA("QUARNEL_HOSTILE_CASE", caseName);
-    HMODULE module = LoadLibraryA((m_folder + "\\" + pluginName + "64.dll").c_str());
-    m_hModule = module;
-    PluginEntry entry = module ? (PluginEntry)(void *)GetProcAddress(module, "VSTPluginMain") : nullptr;
-    if (!entry)
-    {
-        expect(false, "the 64-bit plug-in loads", __LINE__);
-        return;
-    }
-    m_pEffect = entry(recordingHost);
+    m_hWatchdog = CreateThread(nullptr, 0, watch, this, 0, nullptr);
 }
 
-CCaseRun::~CCaseRun()
+CHostileRun::~CHostileRun()
 {
-    if (m_pEffect)
-        m_pEffect->dispatcher(m_pEffect, effClose, 0, 0, nullptr, 0.0f);
-    if (m_hModule)
-        FreeLibrary(static_cast<HMODULE>(m_hModule));
+    m_host.unload();
     if (!m_folder.empty())
         removeFolder(m_folder);
+    SetEvent(m_hDone);
+    WaitForSingleObject(m_hWatchdog, INFINITE);
+    CloseHandle(m_hWatchdog);
+    CloseHandle(m_hDone);
 }
 
-bool CCaseRun::prepareFolder(const char *pluginName)
+// A plug-in stuck for ever would hold the whole run: this case's end is the program's.
+DWORD WINAPI CHostileRun::watch(void *run)
+{
+    CHostileRun &self = *static_cast<CHostileRun *>(run);
+    if (WaitForSingleObject(self.m_hDone, kCaseLimitMs) == WAIT_OBJECT_0)
+        return 0;
+    std::fprintf(stderr, "\nthe case %s (%s) did not end within %lu ms\n", self.m_case.c_str(), self.m_plugin.c_str(),
+                 kCaseLimitMs);
+    std::fflush(stderr);
+    TerminateProcess(GetCurrentProcess(), 4);
+    return 0;
+}
+
+bool CHostileRun::prepareFolder()
 {
     static int s_nCase = 0;
     char temp[MAX_PATH];
@@ -120,50 +115,40 @@ bool CCaseRun::prepareFolder(const char *pluginName)
     char folder[MAX_PATH];
     std::snprintf(folder, sizeof(folder), "%squarnel-hostile-%lu-%d", temp, GetCurrentProcessId(), ++s_nCase);
     m_folder = folder;
-    const std::string plugin = std::string(pluginName) + "64.dll";
     // One left by an earlier run that was stopped is used again: process ids come back.
     if (!CreateDirectoryA(folder, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
     // The plug-in looks for its 32-bit twin beside it; the hostile server never loads it.
-    HANDLE twin = CreateFileA((m_folder + "\\" + pluginName + ".dll").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                       nullptr);
+    HANDLE twin = CreateFileA((m_folder + "\\" + m_plugin + ".dll").c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, 0, nullptr);
     if (twin == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(twin);
+    const std::string plugin = m_plugin + "64.dll";
     return CopyFileA(binaryPath(plugin.c_str()).c_str(), (m_folder + "\\" + plugin).c_str(), FALSE) &&
            CopyFileA(binaryPath("HostileBridge32.exe").c_str(), (m_folder + "\\QuarnelBridge32.exe").c_str(), FALSE);
 }
 
-VstIntPtr CCaseRun::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
+bool CHostileRun::load()
+{
+    if (!prepareFolder())
+        return false;
+    SetEnvironmentVariableA("QUARNEL_HOSTILE_CASE", m_case.c_str());
+    return m_host.load(m_folder + "\\" + m_plugin + "64.dll");
+}
+
+VstIntPtr CHostileRun::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void *ptr, float opt)
 {
     const ULONGLONG start = GetTickCount64();
-    VstIntPtr result = m_pEffect ? m_pEffect->dispatcher(m_pEffect, opcode, index, value, ptr, opt) : 0;
+    const VstIntPtr result = m_host.dispatch(opcode, index, value, ptr, opt);
     m_nDispatchMs = (unsigned)(GetTickCount64() - start);
     return result;
 }
 
-unsigned CCaseRun::process(const CHostBlock &block)
+unsigned CHostileRun::process(const CHostBlock &block)
 {
-    if (!m_pEffect)
-        return 0;
     const ULONGLONG start = GetTickCount64();
-    std::thread audio([&] { m_pEffect->processReplacing(m_pEffect, block.inputs(), block.outputs(), block.frames()); });
+    std::thread audio([&] { m_host.processReplacing(block.inputs(), block.outputs(), block.frames()); });
     audio.join();
     return (unsigned)(GetTickCount64() - start);
-}
-
-std::string CCaseRun::effectName()
-{
-    char name[kVstMaxEffectNameLen + 1] = {};
-    dispatch(effGetEffectName, 0, 0, name);
-    return name;
-}
-
-void CCaseRun::expect(bool ok, const char *what, int line)
-{
-    if (ok)
-        return;
-    ++m_nFailures;
-    std::printf("    line %d: expected %s\n", line, what);
-    std::fflush(stdout);
 }
