@@ -35,6 +35,9 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
     // hold this many, even when the server says in the middle of the block that it has more.
     m_nHostInputs = m_effect.numInputs;
     m_nHostOutputs = m_effect.numOutputs;
+    // The host's position at the block's start; each piece gets its own from it.
+    const VstTimeInfo *hostTime = reinterpret_cast<const VstTimeInfo *>(
+        m_master(&m_effect, audioMasterGetTime, 0, kAllTimeFields, nullptr, 0.0f));
     for (int piece = 0; piece <= lastPiece; ++piece)
     {
         const int start = piece * kMaxFrames;
@@ -44,8 +47,8 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
             writeNeutralAudio(inputs, outputs, start, frames - start, accumulating);
             break;
         }
-        m_nPieceStart = start;
         fillBlockAudio(inputs, outputs, start, count, accumulating);
+        fillBlockTime(hostTime, start);
         fillBlockEvents(piece, lastPiece);
         if (piece == 0)
             fillBlockParameters();
@@ -62,7 +65,16 @@ void CBridgePlugin::runBlock(float **inputs, float **outputs, VstInt32 frames, b
     }
     m_nPendingEvents = 0;
     m_nPendingSysex = 0;
-    m_nPieceStart = 0;
+}
+
+void CBridgePlugin::fillBlockTime(const VstTimeInfo *hostTime, int pieceStart)
+{
+    BlockArea &block = m_shared.area()->audio.block;
+    block.hasTime = hostTime ? 1 : 0;
+    if (!hostTime)
+        return;
+    block.time = *hostTime;
+    shiftTimeToPiece(block.time, pieceStart);
 }
 
 void CBridgePlugin::fillBlockAudio(float **inputs, float **outputs, int start, int frames, bool accumulating)

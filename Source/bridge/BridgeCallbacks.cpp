@@ -13,8 +13,6 @@ namespace
 {
 // The plug-in asks its host's vendor for the ticks per beat with this index.
 constexpr VstInt32 kTicksPerBeatQuery = 1;
-constexpr VstIntPtr kAllTimeFields = kVstNanosValid | kVstPpqPosValid | kVstTempoValid | kVstBarsValid |
-                                     kVstCyclePosValid | kVstTimeSigValid | kVstSmpteValid | kVstClockValid;
 constexpr ULONGLONG kFactsRefreshMs = 100;
 
 uint32_t copyBoundedText(uint8_t *to, const char *from, uint32_t capacity)
@@ -45,10 +43,7 @@ void CBridgePlugin::serveCallback(ChannelHeader &channel)
         call.result = time ? 1 : 0;
         if (time)
         {
-            VstTimeInfo answer = *time;
-            if (&channel == &m_audio.header())
-                shiftTimeToPiece(answer);
-            std::memcpy(channel.callbackData, &answer, sizeof(VstTimeInfo));
+            std::memcpy(channel.callbackData, time, sizeof(VstTimeInfo));
             call.dataSize = sizeof(VstTimeInfo);
         }
         break;
@@ -87,12 +82,12 @@ void CBridgePlugin::serveCallback(ChannelHeader &channel)
 
 // A later piece of a long block starts that many frames after the position the host gives for
 // the block; the plug-in, called once per piece, must see the piece's own.
-void CBridgePlugin::shiftTimeToPiece(VstTimeInfo &time) const
+void CBridgePlugin::shiftTimeToPiece(VstTimeInfo &time, int pieceStart)
 {
-    if (m_nPieceStart <= 0 || !(time.sampleRate > 0.0))
+    if (pieceStart <= 0 || !(time.sampleRate > 0.0))
         return;
-    const double seconds = m_nPieceStart / time.sampleRate;
-    time.samplePos += m_nPieceStart;
+    const double seconds = pieceStart / time.sampleRate;
+    time.samplePos += pieceStart;
     if (time.flags & kVstNanosValid)
         time.nanoSeconds += seconds * 1e9;
     if ((time.flags & kVstPpqPosValid) && (time.flags & kVstTempoValid))

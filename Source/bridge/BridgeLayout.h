@@ -118,6 +118,11 @@ struct BlockArea
     int32_t numEvents;
     uint32_t sysexUsed;
     int32_t numParameters;
+    int32_t hasTime;
+    // The host's time for this piece, asked once before the block: the plug-in's question for
+    // it is answered from here, without a crossing.
+    VstTimeInfo time;
+    int32_t timeFilter;
     int32_t reserved;
     ParameterChange parameters[kMaxBlockParameters];
     BridgeEvent events[kMaxEvents];
@@ -209,10 +214,10 @@ struct SharedArea
 
 // The two compilers must agree on every offset the other side reads.
 static_assert(sizeof(HostFacts) == 264, "host facts");
-static_assert(sizeof(BlockArea) == 634912, "block area");
+static_assert(sizeof(BlockArea) == 634912 + 96, "block area");
 static_assert(offsetof(SharedArea, audio) == 10880, "shared header");
-static_assert(offsetof(SharedArea, control) == 649984, "audio channel");
-static_assert(sizeof(SharedArea) == 25824128, "whole mapping");
+static_assert(offsetof(SharedArea, control) == 649984 + 128, "audio channel");
+static_assert(sizeof(SharedArea) == 25824128 + 128, "whole mapping");
 // Extra dispatcher opcodes of ours, far from the VST ones.
 enum BridgeOpcode : int32_t
 {
@@ -220,6 +225,15 @@ enum BridgeOpcode : int32_t
     kSetParameter,               // index, opt: the value
     kGetParameter,               // index; the answer's opt is the value
 };
+
+// Every field the host may fill in its time information: asked for once per block.
+constexpr VstIntPtr kAllTimeFields = kVstNanosValid | kVstPpqPosValid | kVstTempoValid | kVstBarsValid |
+                                     kVstCyclePosValid | kVstTimeSigValid | kVstSmpteValid | kVstClockValid;
+
+// How long a side spins for the other's next step before it sleeps: blocks longer than the
+// wake-up they save, dispatcher calls briefly.
+constexpr unsigned kAudioSpinUs = 150;
+constexpr unsigned kControlSpinUs = 20;
 
 // Control calls that may load a machine or ask the user wait longer for the server.
 constexpr uint32_t kAudioTimeoutMs = 1000;

@@ -2,8 +2,10 @@
 
 #include <immintrin.h>
 
-void CBridgeChannel::attach(bridge::ChannelHeader *header, HANDLE toServer, HANDLE toClient, bool isServer)
+void CBridgeChannel::attach(bridge::ChannelHeader *header, HANDLE toServer, HANDLE toClient, bool isServer,
+                            unsigned spinMicroseconds)
 {
+    m_nSpinTicks = ticksPerMicrosecond() * spinMicroseconds;
     m_pHeader = header;
     m_bServer = isServer;
     m_hOwnWakeUp = isServer ? toServer : toClient;
@@ -41,15 +43,50 @@ DWORD CBridgeChannel::sleepOnce(DWORD timeoutMs, HANDLE watched, bool pumpSent) 
     return result;
 }
 
-WaitResult CBridgeChannel::waitFor(int32_t first, int32_t second, DWORD timeoutMs, HANDLE watched, bool pumpSent,
-                                   int spins) const
+uint64_t CBridgeChannel::ticksPerMicrosecond()
 {
-    for (int i = 0; i < spins; ++i)
+    static const uint64_t s_nTicks = [] {
+        LARGE_INTEGER frequency, start, now;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        const uint64_t startTicks = __rdtsc();
+        do
+            QueryPerformanceCounter(&now);
+        while ((now.QuadPart - start.QuadPart) * 1000 < frequency.QuadPart * 2);
+        const double microseconds = (double)(now.QuadPart - start.QuadPart) * 1e6 / (double)frequency.QuadPart;
+        const double ticks = (double)(__rdtsc() - startTicks) / microseconds;
+        return (uint64_t)(ticks >= 1.0 ? ticks : 1.0);
+    }();
+    return s_nTicks;
+}
+
+bool CBridgeChannel::spinUntil(int32_t first, int32_t second) const
+{
+    const uint64_t start = __rdtsc();
+    do
     {
         if (reached(first, second))
-            return WaitResult::kArrived;
+            return true;
+        _mm_pause();
+    } while (__rdtsc() - start < m_nSpinTicks);
+    return false;
+}
+
+bool CBridgeChannel::spinUntilTick(int32_t state, uint64_t tick) const
+{
+    while (__rdtsc() < tick)
+    {
+        if (reached(state, state))
+            return true;
         _mm_pause();
     }
+    return reached(state, state);
+}
+
+WaitResult CBridgeChannel::waitFor(int32_t first, int32_t second, DWORD timeoutMs, HANDLE watched, bool pumpSent) const
+{
+    if (spinUntil(first, second))
+        return WaitResult::kArrived;
     std::atomic<int32_t> &sleeping = m_bServer ? m_pHeader->serverSleeping : m_pHeader->clientSleeping;
     const ULONGLONG start = GetTickCount64();
     for (;;)

@@ -113,8 +113,9 @@ bool CBridgePlugin::start(char *error, size_t errorSize)
     area.header.layoutVersion = kLayoutVersion;
     area.header.totalBytes = sizeof(SharedArea);
     area.header.clientProcessId = GetCurrentProcessId();
-    m_audio.attach(&area.audio.header, m_shared.audioToServer(), m_shared.audioToClient(), false);
-    m_control.attach(&area.control.header, m_shared.controlToServer(), m_shared.controlToClient(), false);
+    m_audio.attach(&area.audio.header, m_shared.audioToServer(), m_shared.audioToClient(), false, kAudioSpinUs);
+    m_control.attach(&area.control.header, m_shared.controlToServer(), m_shared.controlToClient(), false,
+                     kControlSpinUs);
     // The rest of the host's facts are asked for once the host knows this plug-in.
     area.header.facts.version = m_master(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f);
     if (!startServer(error, errorSize) || !waitForServer(error, errorSize))

@@ -62,13 +62,14 @@ private:
     void fillBlockAudio(float **inputs, float **outputs, int start, int frames, bool accumulating);
     void fillBlockEvents(int piece, int lastPiece);
     void fillBlockParameters();
+    void fillBlockTime(const VstTimeInfo *hostTime, int pieceStart);
     void writeNeutralAudio(float **inputs, float **outputs, int start, int frames, bool accumulating) const;
     VstIntPtr queueEvents(const VstEvents *events);
     void queueEvent(const VstEvent &event);
 
     // The 32-bit plug-in's callbacks (BridgeCallbacks.cpp).
     void serveCallback(bridge::ChannelHeader &channel);
-    void shiftTimeToPiece(VstTimeInfo &time) const;
+    static void shiftTimeToPiece(VstTimeInfo &time, int pieceStart);
     void deliverQueuedCallbacks();
     VstIntPtr callHostPlain(const bridge::Call &call);
     void refreshHostFacts(bool force);
@@ -95,8 +96,6 @@ private:
     ULONGLONG m_nFactsRefreshed = 0;
     // Callbacks of the control channel being answered now; only the lock's owner counts them.
     int m_nControlCallbacks = 0;
-    // Frames from the host's block start to the piece of it crossing now; audio thread.
-    int m_nPieceStart = 0;
 
     // The channels the host's arrays of the block in progress hold.
     int m_nHostInputs = 0;

@@ -36,8 +36,9 @@ bool CBridgeServer::attach(const wchar_t *baseName, const wchar_t *pluginPath)
     m_hClientProcess = OpenProcess(SYNCHRONIZE, FALSE, area.header.clientProcessId);
     if (!m_hClientProcess)
         return false;
-    m_control.attach(&area.control.header, m_shared.controlToServer(), m_shared.controlToClient(), true);
-    m_audio.attach(&area.audio.header, m_shared.audioToServer(), m_shared.audioToClient(), true);
+    m_control.attach(&area.control.header, m_shared.controlToServer(), m_shared.controlToClient(), true,
+                     kControlSpinUs);
+    m_audio.attach(&area.audio.header, m_shared.audioToServer(), m_shared.audioToClient(), true, kAudioSpinUs);
     m_nMainThread = GetCurrentThreadId();
     if (!makeTimerWindow())
         return false;

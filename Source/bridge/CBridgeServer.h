@@ -56,6 +56,7 @@ private:
     void publishEffect();
     void refreshParameterCache();
     void waitForCallbackAnswer(CBridgeChannel &channel, bool windowThread);
+    VstIntPtr timeOfBlock();
 
     static CBridgeServer *s_pServer;
 

@@ -1,6 +1,7 @@
 // The server's audio thread: one block per exchange, made on the 32-bit plug-in as a host's
 // audio thread would make it. Nothing here allocates.
 #include "BlockCopy.h"
+#include "CBlockPace.h"
 #include "CBridgeServer.h"
 
 #include <algorithm>
@@ -24,12 +25,15 @@ DWORD WINAPI CBridgeServer::audioThreadEntry(void *server)
 
 void CBridgeServer::serveAudio()
 {
+    CBlockPace pace;
     while (!m_bQuit.load(std::memory_order_relaxed))
     {
+        pace.awaitNext(m_audio);
         if (m_audio.waitFor(kRequest, kRequest, kIdleWaitMs, nullptr, false) != WaitResult::kArrived)
             continue;
         if (m_bQuit.load())
             break;
+        pace.arrived();
         serveBlock();
     }
 }
@@ -64,7 +68,10 @@ void CBridgeServer::serveBlock()
             effect->process(effect, inputs, outputs, frames);
         else
             effect->processReplacing(effect, inputs, outputs, frames);
-        refreshParameterCache();
+        // Only the host's values and mapped notes change parameters in a block; the plug-in's
+        // own changes come with their callbacks.
+        if (parameters > 0 || block.numEvents > 0)
+            refreshParameterCache();
     }
     m_bServingAudio.store(false, std::memory_order_relaxed);
     m_audio.post(kAnswer);

@@ -56,6 +56,8 @@ VstIntPtr CBridgeServer::nestedCallback(CBridgeChannel &channel, bool windowThre
     const CallbackKind kind = kindOfCallback(opcode);
     if (kind == CallbackKind::kUnsupported)
         return 0;
+    if (!windowThread && opcode == audioMasterGetTime)
+        return timeOfBlock();
     ChannelHeader &header = channel.header();
     Call &call = header.callback;
     call = Call{};
@@ -104,6 +106,16 @@ VstIntPtr CBridgeServer::nestedCallback(CBridgeChannel &channel, bool windowThre
     default:
         return (VstIntPtr)call.result;
     }
+}
+
+// The host's time as it came with the block; audio thread.
+VstIntPtr CBridgeServer::timeOfBlock()
+{
+    const BlockArea &block = m_shared.area()->audio.block;
+    if (!block.hasTime)
+        return 0;
+    m_time[kTimeForAudio] = block.time;
+    return reinterpret_cast<VstIntPtr>(&m_time[kTimeForAudio]);
 }
 
 // Until the host answered; calls it makes meanwhile (only on the window thread's channel) are
