@@ -60,6 +60,25 @@ const BlockCase kBlockCases[] = {
     {"parameters negative", [](BlockArea &b) { farParameters(b, -1, 0.5f); }},
     {"parameter indices out of range", [](BlockArea &b) { farParameters(b, 4, 0.5f); }},
     {"parameter values not numbers", [](BlockArea &b) { farParameters(b, kMaxBlockParameters, NAN); }},
+    {"time of no numbers",
+     [](BlockArea &b)
+     {
+         b.hasTime = 1;
+         b.timeFilter = -1;
+         b.time.samplePos = b.time.ppqPos = b.time.barStartPos = NAN;
+         b.time.sampleRate = b.time.tempo = INFINITY;
+         b.time.timeSigNumerator = b.time.timeSigDenominator = 0;
+         b.time.flags = -1;
+     }},
+    {"time of zero rate and tempo",
+     [](BlockArea &b)
+     {
+         b.hasTime = 7;
+         b.time = VstTimeInfo{};
+         b.time.samplePos = -1e300;
+         b.time.timeSigDenominator = INT_MIN;
+         b.time.flags = -1;
+     }},
     {"channels negative", [](BlockArea &b) { b.numInputs = b.numOutputs = -1; }},
     {"channels 100", [](BlockArea &b) { b.numInputs = b.numOutputs = 100; }},
     {"channels the least number", [](BlockArea &b) { b.numInputs = b.numOutputs = INT_MIN; }},

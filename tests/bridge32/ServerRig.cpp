@@ -49,6 +49,7 @@ void fillSaneBlock(BlockArea &block)
     block.numEvents = 0;
     block.sysexUsed = 0;
     block.numParameters = 0;
+    block.hasTime = 0;
     for (int channel = 0; channel < kMaxChannels; ++channel)
         for (int i = 0; i < kSaneFrames; ++i)
         {
@@ -69,8 +70,10 @@ CServerRig::CServerRig()
     header.facts.version = 2400;
     header.facts.sampleRate = 44100;
     header.facts.blockSize = 512;
-    m_control.attach(&area().control.header, m_shared.controlToServer(), m_shared.controlToClient(), false);
-    m_audio.attach(&area().audio.header, m_shared.audioToServer(), m_shared.audioToClient(), false);
+    m_control.attach(&area().control.header, m_shared.controlToServer(), m_shared.controlToClient(), false,
+                     kControlSpinUs);
+    m_audio.attach(&area().audio.header, m_shared.audioToServer(), m_shared.audioToClient(), false,
+                   kAudioSpinUs);
 }
 
 CServerRig::~CServerRig()
