@@ -1,6 +1,7 @@
 // The 32-bit plug-in's callbacks, answered by the real host: in the middle of a call of ours on
 // the thread that made it, or, when the plug-in made them on its own (its user in its editor),
 // at the host's next editor idle call, in the order they were made.
+#include "BoundedText.h"
 #include "BridgeOpcodes.h"
 #include "CBridgePlugin.h"
 
@@ -15,15 +16,6 @@ namespace
 constexpr VstInt32 kTicksPerBeatQuery = 1;
 constexpr ULONGLONG kFactsRefreshMs = 100;
 
-uint32_t copyBoundedText(uint8_t *to, const char *from, uint32_t capacity)
-{
-    uint32_t length = 0;
-    while (length + 1 < capacity && from[length] != '\0')
-        ++length;
-    std::memcpy(to, from, length);
-    to[length] = '\0';
-    return length + 1;
-}
 }  // namespace
 
 void CBridgePlugin::serveCallback(ChannelHeader &channel)

@@ -1,4 +1,5 @@
 // The host's dispatcher calls, carried to the server one at a time.
+#include "BoundedText.h"
 #include "BridgeOpcodes.h"
 #include "CBridgePlugin.h"
 
@@ -9,15 +10,6 @@ using namespace bridge;
 
 namespace
 {
-// A text from the host, at most kTextBytes - 1 characters of it.
-uint32_t boundedTextLength(const char *text)
-{
-    uint32_t length = 0;
-    while (length < kTextBytes - 1 && text[length] != '\0')
-        ++length;
-    return length;
-}
-
 // Calls that may load a machine or open windows: the server gets longer to answer.
 bool isLoadingCall(VstInt32 opcode)
 {
@@ -63,9 +55,7 @@ VstIntPtr CBridgePlugin::dispatchToServer(VstInt32 opcode, VstInt32 index, VstIn
     uint32_t bytes = 0;
     if (rule.kind == OpcodeKind::kTextIn)
     {
-        bytes = boundedTextLength(static_cast<const char *>(ptr));
-        std::memcpy(text, ptr, bytes);
-        text[bytes++] = '\0';
+        bytes = copyBoundedText(text, static_cast<const char *>(ptr), kTextBytes);
     }
     if (rule.kind == OpcodeKind::kWindow)
     {

@@ -3,6 +3,7 @@
 // user), what needs no answer is queued for the host's next editor idle, and the rest is
 // answered from what the host said last.
 #include "BlockCopy.h"
+#include "BoundedText.h"
 #include "BridgeOpcodes.h"
 #include "CBridgeServer.h"
 
@@ -67,13 +68,7 @@ VstIntPtr CBridgeServer::nestedCallback(CBridgeChannel &channel, bool windowThre
     call.opt = opt;
     if (kind == CallbackKind::kTextIn && ptr)
     {
-        const char *text = static_cast<const char *>(ptr);
-        uint32_t length = 0;
-        while (length + 1 < (uint32_t)kCallbackDataBytes && text[length] != '\0')
-            ++length;
-        std::memcpy(header.callbackData, text, length);
-        header.callbackData[length] = '\0';
-        call.dataSize = length + 1;
+        call.dataSize = copyBoundedText(header.callbackData, static_cast<const char *>(ptr), kCallbackDataBytes);
     }
     // A host asked about the plug-in's shape reads it from the record of the other side.
     publishEffect();

@@ -1,5 +1,6 @@
 // The dispatcher calls the 64-bit plug-in passes on, made on the 32-bit plug-in from the main
 // thread, which owns its windows.
+#include "BoundedText.h"
 #include "BridgeOpcodes.h"
 #include "CBridgeServer.h"
 
@@ -12,17 +13,6 @@ using namespace bridge;
 namespace
 {
 typedef AEffect *(VSTCALLBACK *PluginEntry)(audioMasterCallback);
-
-// A text the 32-bit plug-in wrote, with its terminator, at most capacity bytes.
-uint32_t textAnswer(uint8_t *data, const char *text, uint32_t capacity)
-{
-    uint32_t length = 0;
-    while (length + 1 < capacity && text[length] != '\0')
-        ++length;
-    std::memcpy(data, text, length);
-    data[length] = '\0';
-    return length + 1;
-}
 }  // namespace
 
 void CBridgeServer::serveControlIfAsked()
@@ -100,7 +90,7 @@ int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t byte
     {
         char text[kTextBytes] = {};
         VstIntPtr result = effect->dispatcher(effect, call.opcode, call.index, value, text, call.opt);
-        call.dataSize = textAnswer(data, text, rule.textBytes);
+        call.dataSize = copyBoundedText(data, text, rule.textBytes);
         return result;
     }
     case OpcodeKind::kTextIn:
