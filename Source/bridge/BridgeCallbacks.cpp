@@ -20,7 +20,8 @@ constexpr ULONGLONG kFactsRefreshMs = 100;
 
 void CBridgePlugin::serveCallback(ChannelHeader &channel)
 {
-    Call &call = channel.callback;
+    // One reading of the server's words: its side cannot change them while they are used.
+    Call call = channel.callback;
     const uint32_t received = std::min(call.dataSize, (uint32_t)kCallbackDataBytes);
     call.dataSize = 0;
     switch (kindOfCallback(call.opcode))
@@ -70,6 +71,7 @@ void CBridgePlugin::serveCallback(ChannelHeader &channel)
         call.result = 0;
         break;
     }
+    channel.callback = call;
 }
 
 // A later piece of a long block starts that many frames after the position the host gives for

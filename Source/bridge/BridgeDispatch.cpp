@@ -96,10 +96,16 @@ VstIntPtr CBridgePlugin::answerOf(const OpcodeRule &rule, const Call &call, void
         *static_cast<ERect **>(ptr) = &m_rect;
         break;
     case OpcodeKind::kPinOut:
+    {
         if (call.result == 0 || call.dataSize != sizeof(VstPinProperties))
             return 0;
-        std::memcpy(ptr, data, sizeof(VstPinProperties));
+        VstPinProperties pin;
+        std::memcpy(&pin, data, sizeof(pin));
+        pin.label[sizeof(pin.label) - 1] = '\0';
+        pin.shortLabel[sizeof(pin.shortLabel) - 1] = '\0';
+        std::memcpy(ptr, &pin, sizeof(pin));
         break;
+    }
     default:
         break;
     }

@@ -38,6 +38,9 @@ VstIntPtr CServerEditor::open(AEffect *effect, HWND hostWindow)
 {
     if (!hostWindow || !IsWindow(hostWindow))
         return 0;
+    // A host that opens the editor again without closing it gets it once, in its new window.
+    if (isOpen())
+        close(effect);
     m_hHostWindow = hostWindow;
     if (!runsUnderWine())
         return effect->dispatcher(effect, effEditOpen, 0, 0, hostWindow, 0.0f);

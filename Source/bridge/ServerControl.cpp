@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 using namespace bridge;
 
@@ -129,9 +130,14 @@ int64_t CBridgeServer::dispatchToPlugin(Call &call, uint8_t *data, uint32_t byte
         return size;
     }
     case OpcodeKind::kChunkIn:
+    {
         if (bytes == 0 || call.value != (int64_t)bytes)
             return 0;
-        return effect->dispatcher(effect, effSetChunk, call.index, (VstIntPtr)bytes, data, 0.0f);
+        // The plug-in checks a chunk area by area as it reads it: from a copy of ours, which the
+        // other side cannot change between a check and a read.
+        std::vector<uint8_t> chunk(data, data + bytes);
+        return effect->dispatcher(effect, effSetChunk, call.index, (VstIntPtr)bytes, chunk.data(), 0.0f);
+    }
     case OpcodeKind::kPinOut:
     {
         VstPinProperties pin = {};
