@@ -72,6 +72,8 @@ AEffect *CBridgePlugin::create(audioMasterCallback master)
     char error[512] = {};
     if (!plugin->start(error, sizeof(error)))
     {
+        // A server that could not make the plug-in has nothing left to close.
+        plugin->m_server.terminate();
         delete plugin;
         tellUser(nullptr, error);
         return nullptr;
