@@ -8,6 +8,7 @@
 #include "ProcessFigures.h"
 #include "RunLength.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -19,9 +20,30 @@ constexpr long long kOneMiB = 1 << 20;
 // Automation keeps the open editor's rows asking for refreshes: the queue never runs dry.
 constexpr int kMessagesPerPump = 10;
 
+constexpr int kSettlingLooks = 10;
+
 class Soak : public ProbeFixture
 {
 };
+
+// What the process holds once what is in flight has gone: a paint or a timer of Wine's own may
+// hold an object or a handle for a moment, so each count is the lowest of a few looks with the
+// messages handled between them. A leak stays in every look.
+ProcessFigures settledFigures()
+{
+    ProcessFigures lowest = takeProcessFigures();
+    for (int look = 1; look < kSettlingLooks; ++look)
+    {
+        pumpMessages();
+        Sleep(20);
+        const ProcessFigures now = takeProcessFigures();
+        lowest.privateBytes = std::min(lowest.privateBytes, now.privateBytes);
+        lowest.handles = std::min(lowest.handles, now.handles);
+        lowest.gdiObjects = std::min(lowest.gdiObjects, now.gdiObjects);
+        lowest.userObjects = std::min(lowest.userObjects, now.userObjects);
+    }
+    return lowest;
+}
 
 TEST_F(Soak, AnHourOfAudioAndManyEditorsLeaveMemoryAndHandlesAsTheyWere)
 {
@@ -48,13 +70,12 @@ TEST_F(Soak, AnHourOfAudioAndManyEditorsLeaveMemoryAndHandlesAsTheyWere)
         // Our host records every callback; cleared, the records stop growing.
         instance.host.clearCallbacks();
         if (i + 1 == kWarmUpOpens)
-            warm = takeProcessFigures();
+            warm = settledFigures();
     }
     while (busy.frames() < kOneHourOfFrames)
         Sleep(10);
     busy.stop();
-    pumpMessages();
-    ProcessFigures end = takeProcessFigures();
+    ProcessFigures end = settledFigures();
 
     std::printf("soak: %.1f minutes of audio in %lld blocks of %d frames, %lld MIDI events, %lld automations, "
                 "%lld editor opens and closes\n",
