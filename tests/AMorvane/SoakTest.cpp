@@ -21,6 +21,10 @@ constexpr long long kOneMiB = 1 << 20;
 constexpr int kMessagesPerPump = 10;
 
 constexpr int kSettlingLooks = 10;
+// Wine in a 64-bit prefix now and then makes a GDI object of its own once, late in the run, and
+// keeps it (seen as one object more in about one run of three under load). A leak of the editor's
+// objects shows as one or more per open, over ninety in the shortest run.
+constexpr unsigned long kLateGdiObjects = 2;
 
 class Soak : public ProbeFixture
 {
@@ -87,6 +91,8 @@ TEST_F(Soak, AnHourOfAudioAndManyEditorsLeaveMemoryAndHandlesAsTheyWere)
     EXPECT_EQ(opened, opens);
     EXPECT_TRUE(instance.plugin->isRunning());
     busy.expectSoundWork();
-    expectNoGrowth(warm, end, kOneMiB);
+    ProcessFigures allowed = warm;
+    allowed.gdiObjects += kLateGdiObjects;
+    expectNoGrowth(allowed, end, kOneMiB);
 }
 } // namespace
