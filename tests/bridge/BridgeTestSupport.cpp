@@ -1,5 +1,7 @@
 #include "BridgeTestSupport.h"
 
+#include "HostProgram.h"
+
 #include <tlhelp32.h>
 
 #include <cstring>
@@ -49,45 +51,14 @@ bool endProcess(DWORD process)
     return ended;
 }
 
-namespace
-{
-BOOL CALLBACK findOwnDialog(HWND window, LPARAM context)
-{
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof(name));
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::strcmp(name, "#32770") != 0)
-        return TRUE;
-    *reinterpret_cast<HWND *>(context) = window;
-    return FALSE;
-}
-
-BOOL CALLBACK appendText(HWND control, LPARAM context)
-{
-    char text[1024] = {};
-    GetWindowTextA(control, text, sizeof(text));
-    *reinterpret_cast<std::string *>(context) += text;
-    return TRUE;
-}
-
-HWND ownDialog()
-{
-    HWND found = nullptr;
-    EnumWindows(findOwnDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-}  // namespace
-
 bool waitForOwnDialog(unsigned timeoutMs, std::string &text)
 {
     const DWORD begin = GetTickCount();
     for (;;)
     {
-        if (HWND dialog = ownDialog())
+        if (HWND dialog = visibleDialogOf(GetCurrentProcessId()))
         {
-            text.clear();
-            EnumChildWindows(dialog, appendText, reinterpret_cast<LPARAM>(&text));
+            text = dialogStaticText(dialog);
             return true;
         }
         if (GetTickCount() - begin > timeoutMs)
@@ -100,7 +71,7 @@ void closeOwnDialogs()
 {
     for (int attempt = 0; attempt < 50; ++attempt)
     {
-        HWND dialog = ownDialog();
+        HWND dialog = visibleDialogOf(GetCurrentProcessId());
         if (!dialog)
             return;
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);

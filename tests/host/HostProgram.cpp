@@ -50,6 +50,20 @@ BOOL CALLBACK appendStatic(HWND control, LPARAM context)
 }
 } // namespace
 
+HWND visibleDialogOf(DWORD process)
+{
+    DialogSearch search = {process, nullptr};
+    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string dialogStaticText(HWND dialog)
+{
+    std::string text;
+    EnumChildWindows(dialog, appendStatic, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 int runProgram(const std::string &arguments, const std::string &outputPath, unsigned timeoutMs)
 {
     return runProgramAt(binaryPath("quarnel-host.exe"), arguments, outputPath, timeoutMs);
@@ -91,12 +105,9 @@ bool CRunningProgram::waitForDialog(unsigned timeoutMs, std::string &text)
     const DWORD begin = GetTickCount();
     while (m_process.hProcess && !hasEnded())
     {
-        DialogSearch search = {m_process.dwProcessId, nullptr};
-        EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found)
+        if (HWND dialog = visibleDialogOf(m_process.dwProcessId))
         {
-            text.clear();
-            EnumChildWindows(search.found, appendStatic, reinterpret_cast<LPARAM>(&text));
+            text = dialogStaticText(dialog);
             return true;
         }
         if (GetTickCount() - begin > timeoutMs)

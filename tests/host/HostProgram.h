@@ -13,6 +13,10 @@ int runProgram(const std::string &arguments, const std::string &outputPath, unsi
 int runProgramAt(const std::string &program, const std::string &arguments, const std::string &outputPath,
                  unsigned timeoutMs = 60000);
 
+// A visible dialog of the process, or null; the text of its static controls.
+HWND visibleDialogOf(DWORD process);
+std::string dialogStaticText(HWND dialog);
+
 // The host while it runs, for tests that look at it before it ends; ended when the object goes.
 class CRunningProgram
 {
