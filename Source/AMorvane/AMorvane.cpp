@@ -1,5 +1,6 @@
 #include "AMorvane.h"
 
+#include "CBuzzDsplib.h"
 #include "Deliverable.h"
 #include "MachineUse.h"
 
@@ -41,6 +42,7 @@ AMorvane::AMorvane(audioMasterCallback audioMaster)
 
     m_Callbacks.ClearAuxBuffer();
     resetInputMap();
+    CBuzzDsplib::addUser();
 }
 
 AMorvane::~AMorvane()
@@ -52,6 +54,7 @@ AMorvane::~AMorvane()
     }
     std::free(m_pszParameterName);
     std::free(m_pBlock);
+    CBuzzDsplib::removeUser();
 }
 
 

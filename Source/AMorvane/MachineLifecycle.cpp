@@ -1,4 +1,6 @@
 #include "AMorvane.h"
+#include "BuzzPath.h"
+#include "CBuzzDsplib.h"
 #include "Deliverable.h"
 
 #include <cstring>
@@ -113,6 +115,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
         releaseMachineLibrary();
         resetInputMap();
     }
+    CBuzzDsplib::ensureLoaded(g_szBuzzPath);
     m_hMachine = LoadLibraryA(path);
     if (!m_hMachine || !bindNewMachine())
         return failLoad();

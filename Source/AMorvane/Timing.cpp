@@ -1,6 +1,6 @@
 #include "AMorvane.h"
 #include "TimingMath.h"
-#include "dsplib.h"
+#include "CBuzzDsplib.h"
 
 namespace
 {
@@ -18,7 +18,7 @@ void AMorvane::updateTiming()
     inputs.tempo = timeInfo ? timeInfo->tempo : 0.0;
 
     TimingResult result = computeTiming(inputs);
-    dsplibInit(result.info.SamplesPerSec);
+    CBuzzDsplib::initSampleRate(result.info.SamplesPerSec);
     // Field by field: a machine may be reading the record on the other thread.
     m_MasterInfo.BeatsPerMin = result.info.BeatsPerMin;
     m_MasterInfo.TicksPerBeat = result.info.TicksPerBeat;
