@@ -165,11 +165,6 @@ int popsAt(int position)
     return kPops[position - kFirst];
 }
 
-std::string builtName(const char *machine)
-{
-    return std::string(machine) + (kInstrument ? "Gen" : "Eff") + ".dll";
-}
-
 class LaterCallbacks : public ProbeFixture
 {
 protected:
@@ -186,7 +181,7 @@ protected:
     // the library keeps the selection from one load to the next.
     const laterservices::Record *loadSelecting(const Selection &selection)
     {
-        std::string dll = builtName("LaterServices");
+        std::string dll = kindDllName("LaterServices");
         if (!m_hHeld)
             m_hHeld = LoadLibraryA(binaryPath(dll.c_str()).c_str());
         if (!m_hHeld)
@@ -200,7 +195,7 @@ protected:
 
     const latercalls::Record *loadLaterCalls(const char *machine)
     {
-        std::string dll = builtName(machine);
+        std::string dll = kindDllName(machine);
         instance.plugin->clearPendingMessage();
         if (!loadFile(dll))
             return nullptr;
@@ -364,7 +359,7 @@ TEST_F(LaterCallbacks, AnsweredServicesGiveTheTimingTheTracksTheModuleAndDefault
     EXPECT_EQ(seen->latency, 0);
     EXPECT_EQ(seen->stateFlags, 0) << "no block came yet";
     EXPECT_EQ(seen->moduleHandle, seen->ownModule) << "the machine's own module";
-    EXPECT_EQ(seen->moduleHandle, (const void *)GetModuleHandleA(builtName("LaterCallsAnswers").c_str()));
+    EXPECT_EQ(seen->moduleHandle, (const void *)GetModuleHandleA(kindDllName("LaterCallsAnswers").c_str()));
     EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
     EXPECT_TRUE(instance.plugin->isRunning());
     expectSound();
@@ -435,7 +430,7 @@ TEST_F(LaterCallbacks, TheSongClosesOnlyWhileTheMachinesLibraryIsReleased)
     log.clear();
     {
         InProcessPlugin closing;
-        std::string dll = builtName("LaterCallsAnswers");
+        std::string dll = kindDllName("LaterCallsAnswers");
         ASSERT_TRUE(closing.plugin->loadMachine(binaryPath(dll.c_str()).c_str(), dll.c_str(), true));
     }
     released = log.last(id, probe::EvDetach);
