@@ -8,13 +8,7 @@ namespace
 {
 using namespace probe;
 
-struct UnsupportedCase
-{
-    int position;
-    const char *label;
-};
-
-const UnsupportedCase kUnsupported[] = {
+const ReportedService kUnsupported[] = {
     {0, "GetWave()"},
     {1, "GetWaveLevel()"},
     {5, "GetWritePos()"},
@@ -64,7 +58,7 @@ protected:
 
 TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine)
 {
-    for (const UnsupportedCase &test : kUnsupported)
+    for (const ReportedService &test : kUnsupported)
     {
         SCOPED_TRACE(test.label);
         ASSERT_TRUE(load(Shape::Mono)) << "a reload clears the report";

@@ -67,14 +67,8 @@ std::vector<DeclaredPosition> laterMethods()
     };
 }
 
-// What a service needs of Buzz that a VST host does not have: named in the report.
-struct ReportedCase
-{
-    int position;
-    const char *label;
-};
-
-const ReportedCase kReported[] = {
+// Services that need what a VST host does not have: named in the report.
+const ReportedService kReported[] = {
     {50, "SetSongPosition()"},
     {52, "SetTempo()"},
     {54, "SetTPB()"},
@@ -265,7 +259,7 @@ TEST_F(LaterCallbacks, EveryPositionPopsWhatItsMethodTakes)
 
 TEST_F(LaterCallbacks, ServicesThatNeedBuzzAreReportedByNameOnceAndDisableTheMachine)
 {
-    for (const ReportedCase &test : kReported)
+    for (const ReportedService &test : kReported)
     {
         SCOPED_TRACE(test.label);
         const laterservices::Record *seen = loadSelecting({laterservices::Callbacks, {test.position, test.position},

@@ -7,6 +7,7 @@
 #include "ReportTexts.h"
 
 #include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -65,8 +66,8 @@ protected:
     Heard play(int frames = kBlock)
     {
         StereoBuffers buffers(frames);
-        buffers.input[0].assign(frames, kInputLeft);
-        buffers.input[1].assign(frames, kInputRight);
+        std::fill(buffers.input[0].begin(), buffers.input[0].end(), kInputLeft);
+        std::fill(buffers.input[1].begin(), buffers.input[1].end(), kInputRight);
         processReplacing(buffers, frames);
         int mono = 0, stereo = 0;
         for (int i = 0; i < frames; ++i)

@@ -4,6 +4,13 @@
 #include <cstdio>
 #include <string>
 
+// A service of the callbacks table, by its position, and the label its report names it by.
+struct ReportedService
+{
+    int position;
+    const char *label;
+};
+
 // A service a VST host has no answer for, by the label it reports.
 inline std::string unsupportedText(const char *label)
 {
