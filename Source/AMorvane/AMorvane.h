@@ -114,6 +114,9 @@ public:
     // Bytes the machine's Init asked for past what its restored data held (it got zeros).
     int64_t getRestoredDataOverRead() const { return m_nRestoredDataOverRead; }
     const CMachineInfo *getMachineInfo() const { return m_pInfo; }
+    HMODULE getMachineModule() const { return m_hMachine; }
+    // The tracks the machine was given (SetNumTracks).
+    int getTrackCount() const { return trackCount(); }
 
     // Timing; the thread that loads or processes.
     void updateTiming();
@@ -218,6 +221,7 @@ protected:
     int sliceLength(int offset, int sampleFrames) const;
     // Before a block: the clock follows the host's position while its transport plays.
     void followHostPosition();
+    void noteHostTransport(const VstTimeInfo *info, int ticksPerBeat);
     void startClockFor(const MachineSnapshot &machine);
     bool takeSnapshot(MachineSnapshot &machine) const;
     bool isStillCurrent(const MachineSnapshot &machine) const;

@@ -65,8 +65,13 @@ bool AMorvane::usesMdkStereo() const
     return m_Callbacks.m_pMDK && m_Callbacks.m_pMDK->m_bStereo;
 }
 
+// Once the machine has said how many channels it puts out, that decides, as in Buzz; until
+// then its flag and the MDK's mode do.
 bool AMorvane::usesStereoWork() const
 {
+    int declared = m_Callbacks.declaredOutputChannels();
+    if (declared != 0)
+        return declared == 2;
     return (m_pInfo->Flags & MIF_MONO_TO_STEREO) || usesMdkStereo();
 }
 
@@ -119,6 +124,7 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
             return;
         }
         m_MasterInfo.PosInTick = m_TickClock.PosInTick();
+        m_Callbacks.noteAudioFrame();
         if (machine.bStereo)
             runStereoSlice(machine, inputs, outputs, offset, frames);
         else

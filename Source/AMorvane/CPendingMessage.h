@@ -11,7 +11,8 @@
 class CPendingMessage
 {
 public:
-    static constexpr int kSize = 256;
+    // The longest report, the unsupported-service text with a long method name, fits whole.
+    static constexpr int kSize = 512;
 
     CPendingMessage();
 

@@ -51,7 +51,11 @@ void AMorvane::releaseMachineLibrary()
     m_bDisabled = true;
     m_bLoaded = false;
     if (waitUntilMachineIsIdle())
+    {
+        m_Callbacks.setReleasing(true);
         FreeLibrary(m_hMachine);
+        m_Callbacks.setReleasing(false);
+    }
     else
         m_Callbacks.m_pMDK = nullptr;  // left to the call that may still use it
     m_hMachine = nullptr;

@@ -2,6 +2,7 @@
 // row changed; machines written for it count those ticks. Audio thread, under the machine lock,
 // except where a comment says otherwise.
 #include "AMorvane.h"
+#include "TimingMath.h"
 
 namespace
 {
@@ -78,10 +79,27 @@ void AMorvane::followHostPosition()
 {
     VstTimeInfo *info = getTimeInfo(kPlayingPosition);
     int ticksPerBeat = m_MasterInfo.TicksPerBeat;
+    noteHostTransport(info, ticksPerBeat);
     bool playing = info && (info->flags & kPlayingPosition) == kPlayingPosition;
     if (!playing || !(info->tempo >= 1.0) || ticksPerBeat < 1 || !(sampleRate > 0.0f) ||
         !m_TickClock.Follow(info->ppqPos * ticksPerBeat, (double)sampleRate * 60.0 / (info->tempo * ticksPerBeat)))
         m_TickClock.RunFree(m_MasterInfo.SamplesPerTick);
+}
+
+// What the machine asks of the song's position and play state is what the host's transport
+// said before this block; a position the host does not give stays where it was.
+void AMorvane::noteHostTransport(const VstTimeInfo *info, int ticksPerBeat)
+{
+    int position = m_Callbacks.GetSongPosition();
+    int state = 0;
+    if (info)
+    {
+        if ((info->flags & kVstPpqPosValid) && ticksPerBeat > 0)
+            position = songTicks(info->ppqPos, ticksPerBeat);
+        state = ((info->flags & kVstTransportPlaying) ? SF_PLAYING : 0) |
+                ((info->flags & kVstTransportRecording) ? SF_RECORDING : 0);
+    }
+    m_Callbacks.noteTransport(position, state);
 }
 
 void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)

@@ -45,3 +45,9 @@ TimingResult computeTiming(const TimingInputs &inputs)
     info.GrooveData = &s_fEvenGroove;
     return result;
 }
+
+int songTicks(double beats, int ticksPerBeat)
+{
+    double ticks = beats * (double)ticksPerBeat;
+    return ticks > 0.0 ? truncateToInt(ticks) : 0;
+}

@@ -23,3 +23,7 @@ struct TimingResult
 // A tempo below 1 BPM (0 and negative ones too) counts as no tempo, and a tick lasts at least one sample, so no
 // host answer can make the machine divide by zero. The groove is one step of 1.0.
 TimingResult computeTiming(const TimingInputs &inputs);
+
+// Buzz's song position, in whole ticks, of a host's position in beats: never below 0 or past
+// what an int holds, 0 for a position that is no number.
+int songTicks(double beats, int ticksPerBeat);

@@ -12,12 +12,15 @@
 // <stdint.h>, not <cstdint>: the machine side is built without a C++ standard library.
 #include <stdint.h>
 
-// <windows.h> maps MessageBox to MessageBoxA, which would rename a method of the interface
-// below. On our side it is included here, once, and the macro dropped; our code calls the
-// Windows function as MessageBoxA.
+// <windows.h> maps MessageBox to MessageBoxA, and three profile functions likewise, which
+// would rename methods of the interfaces below. On our side it is included here, once, and the
+// macros dropped; our code calls the Windows functions by their A names.
 #if !defined(_MSC_VER)
 #include <windows.h>
 #undef MessageBox
+#undef GetProfileInt
+#undef GetProfileString
+#undef WriteProfileString
 #endif
 
 typedef unsigned long dword;
@@ -56,6 +59,8 @@ enum
     MIF_NO_OUTPUT = 32,
     MIF_CONTROL_MACHINE = 64,
     MIF_INTERNAL_AUX = 128,
+    // A machine with several inputs and outputs of its own (the later interfaces).
+    MIF_MULTI_IO = 1 << 14,
 };
 
 enum
@@ -252,6 +257,128 @@ public:
     virtual const CMachineInfo *GetMachineInfo(CMachine *pmac) = 0;
     virtual const char *GetMachineName(CMachine *pmac) = 0;
     virtual bool GetInput(int index, float *psamples, int numsamples, bool stereo, float *extrabuffer) = 0;
+};
+
+// Opaque objects of the later interfaces.
+class CMachineConnection;
+class CPatternWriteInfo;
+class CSubTickInfo;
+
+// How a machine wants its MIDI; an enumeration, 4 bytes, whose values we never read.
+typedef int MidiInputMode;
+
+enum
+{
+    SF_PLAYING = 1,
+    SF_RECORDING = 2,
+};
+
+// Positions 48 to 136: what the later interfaces added to the host services, in their order.
+// Buzz hands machines one table with all of them; a class of its own here keeps them apart
+// from what every machine may call. Every argument takes 4 bytes on the stack, references and
+// `char` included, and the callee pops them all.
+class CMILaterCallbacks : public CMICallbacks
+{
+public:
+    // 48
+    virtual int GetHostVersion() = 0;
+    virtual int GetSongPosition() = 0;
+    virtual void SetSongPosition(int pos) = 0;
+    virtual int GetTempo() = 0;
+    virtual void SetTempo(int bpm) = 0;
+    virtual int GetTPB() = 0;
+    virtual void SetTPB(int tpb) = 0;
+    virtual int GetLoopStart() = 0;
+    virtual int GetLoopEnd() = 0;
+    virtual int GetSongEnd() = 0;
+    virtual void Play() = 0;
+    virtual void Stop() = 0;
+    // 60
+    virtual bool RenameMachine(CMachine *pmac, const char *name) = 0;
+    virtual void SetModifiedFlag() = 0;
+    virtual int GetAudioFrame() = 0;
+    virtual bool HostMIDIFiltering() = 0;
+    virtual dword GetThemeColor(const char *name) = 0;
+    virtual void WriteProfileInt(const char *entry, int value) = 0;
+    virtual void WriteProfileString(const char *entry, const char *value) = 0;
+    virtual void WriteProfileBinary(const char *entry, byte *data, int nbytes) = 0;
+    virtual int GetProfileInt(const char *entry, int defvalue) = 0;
+    virtual void GetProfileString(const char *entry, char *value, const char *defvalue) = 0;
+    // 70
+    virtual void GetProfileBinary(const char *entry, byte **data, int *nbytes) = 0;
+    virtual void FreeProfileBinary(byte *data) = 0;
+    virtual int GetNumTracks(CMachine *pmac) = 0;
+    virtual void SetNumTracks(CMachine *pmac, int n) = 0;
+    virtual void SetPatternEditorStatusText(int pane, const char *text) = 0;
+    virtual const char *DescribeValue(CMachine *pmac, int param, int value) = 0;
+    virtual int GetBaseOctave() = 0;
+    virtual int GetSelectedWave() = 0;
+    virtual void SelectWave(int i) = 0;
+    virtual void SetPatternLength(CPattern *p, int length) = 0;
+    // 80
+    virtual int GetParameterState(CMachine *pmac, int group, int track, int param) = 0;
+    virtual void ShowMachineWindow(CMachine *pmac, bool show) = 0;
+    virtual void SetPatternEditorMachine(CMachine *pmac, bool gotoeditor) = 0;
+    virtual const CSubTickInfo *GetSubTickInfo() = 0;
+    virtual int GetSequenceColumn(CSequence *s) = 0;
+    virtual void SetGroovePattern(float *data, int size) = 0;
+    virtual void ControlChangeImmediate(CMachine *pmac, int group, int track, int param, int value) = 0;
+    virtual void SendControlChanges(CMachine *pmac) = 0;
+    virtual int GetAttribute(CMachine *pmac, int index) = 0;
+    virtual void SetAttribute(CMachine *pmac, int index, int value) = 0;
+    // 90
+    virtual void AttributesChanged(CMachine *pmac) = 0;
+    virtual void GetMachinePosition(CMachine *pmac, float &x, float &y) = 0;
+    virtual void SetMachinePosition(CMachine *pmac, float x, float y) = 0;
+    virtual void MuteMachine(CMachine *pmac, bool mute) = 0;
+    virtual void SoloMachine(CMachine *pmac) = 0;
+    virtual void UpdateParameterDisplays(CMachine *pmac) = 0;
+    virtual void WriteLine(const char *text) = 0;
+    virtual bool GetOption(const char *name) = 0;
+    virtual bool GetPlayNotesState() = 0;
+    virtual void EnableMultithreading(bool enable) = 0;
+    // 100
+    virtual CPattern *GetPatternByName(CMachine *pmac, const char *patname) = 0;
+    virtual void SetPatternName(CPattern *p, const char *name) = 0;
+    virtual int GetPatternLength(CPattern *p) = 0;
+    virtual CMachine *GetPatternOwner(CPattern *p) = 0;
+    virtual bool MachineImplementsFunction(CMachine *pmac, int vtblindex, bool miex) = 0;
+    virtual void SendMidiNote(CMachine *pmac, int channel, int value, int velocity) = 0;
+    virtual void SendMidiControlChange(CMachine *pmac, int ctrl, int channel, int value) = 0;
+    virtual int GetBuildNumber() = 0;
+    virtual void SetMidiFocus(CMachine *pmac) = 0;
+    virtual void BeginWriteToPlayingPattern(CMachine *pmac, int quantization, CPatternWriteInfo &outpwi) = 0;
+    // 110
+    virtual void WriteToPlayingPattern(CMachine *pmac, int group, int track, int param, int value) = 0;
+    virtual void EndWriteToPlayingPattern(CMachine *pmac) = 0;
+    virtual void *GetMainWindow() = 0;
+    virtual void DebugLock(const char *sourcelocation) = 0;
+    virtual void SetInputChannelCount(int count) = 0;
+    virtual void SetOutputChannelCount(int count) = 0;
+    virtual bool IsSongClosing() = 0;
+    virtual void SetMidiInputMode(MidiInputMode mode) = 0;
+    virtual int RemapLoadedMachineParameterIndex(CMachine *pmac, int i) = 0;
+    virtual const char *GetThemePath() = 0;
+    // 120
+    virtual void InvalidateParameterValueDescription(CMachine *pmac, int index) = 0;
+    virtual void RemapLoadedMachineName(char *name, int bufsize) = 0;
+    virtual bool IsMachineMuted(CMachine *pmac) = 0;
+    virtual int GetInputChannelConnectionCount(CMachine *pmac, int channel) = 0;
+    virtual int GetOutputChannelConnectionCount(CMachine *pmac, int channel) = 0;
+    virtual void ToggleRecordMode() = 0;
+    virtual int GetSequenceCount(CMachine *pmac) = 0;
+    virtual CSequence *GetSequence(CMachine *pmac, int index) = 0;
+    virtual CPattern *GetPlayingPattern(CSequence *pseq) = 0;
+    virtual int GetPlayingPatternPosition(CSequence *pseq) = 0;
+    // 130
+    virtual bool IsValidAsciiChar(CMachine *pmac, int param, char ch) = 0;
+    virtual int GetConnectionCount(CMachine *pmac, bool output) = 0;
+    virtual CMachineConnection *GetConnection(CMachine *pmac, bool output, int index) = 0;
+    virtual CMachine *GetConnectionSource(CMachineConnection *pmc, int &channel) = 0;
+    virtual CMachine *GetConnectionDestination(CMachineConnection *pmc, int &channel) = 0;
+    virtual int GetTotalLatency() = 0;
+    // The machine DLL's module handle.
+    virtual void *GetMachineModuleHandle(CMachine *pmac) = 0;
 };
 
 // The machine object. Machines derive from it and override what they need.

@@ -1,22 +1,14 @@
 // The host services machines call: what they answer, and the report-once-and-disable path.
-#include "../fixtures/probe/LaterServices.h"
 #include "CAdapterMDK.h"
 #include "OscillatorTables.h"
 #include "ProbeMachines.h"
-
-#include <cstdio>
+#include "ReportTexts.h"
 
 namespace
 {
 using namespace probe;
 
-struct UnsupportedCase
-{
-    int position;
-    const char *label;
-};
-
-const UnsupportedCase kUnsupported[] = {
+const ReportedService kUnsupported[] = {
     {0, "GetWave()"},
     {1, "GetWaveLevel()"},
     {5, "GetWritePos()"},
@@ -47,8 +39,6 @@ const UnsupportedCase kUnsupported[] = {
     {35, "ControlChange()"},
     {36, "GetPlayingSequence()"},
     {37, "GetPlayingRow()"},
-    {38, "GetStateFlags()"},
-    {39, "SetnumOutputChannels()"},
     {40, "SetEventHandler()"},
     {41, "GetWaveName()"},
     {42, "SetInternalWaveName()"},
@@ -57,42 +47,6 @@ const UnsupportedCase kUnsupported[] = {
     {45, "CMachineInfo()"},
     {46, "GetMachineName()"},
     {47, "GetInput()"},
-};
-
-std::string unsupportedText(const char *label)
-{
-    char text[512];
-    std::snprintf(text, sizeof(text),
-                  "Quarnel: The Plug-in requested one or more Buzz resources (%s) that are currently "
-                  "unsupported by this version of the wrapper.  The plug-in has been disabled, but it is "
-                  "possible that your host may now have already become unstable!!",
-                  label);
-    return text;
-}
-
-std::string missingText(int position, const char *table)
-{
-    char text[512];
-    std::snprintf(text, sizeof(text),
-                  "Quarnel: The machine asked for a host service this plug-in does not have (position %d%s). "
-                  "The plug-in has disabled the machine; your host may have become unstable, so save your work "
-                  "and restart it.",
-                  position, table);
-    return text;
-}
-
-// Positions past the end of a table, at its ends and where a multi-I/O machine calls.
-struct GuardCase
-{
-    laterservices::Table table;
-    int position;
-    const char *tableName;
-};
-
-const GuardCase kGuards[] = {
-    {laterservices::Callbacks, 48, ""},  {laterservices::Callbacks, 114, ""},
-    {laterservices::Callbacks, 136, ""}, {laterservices::Callbacks, 199, ""},
-    {laterservices::MdkHelper, 11, " of the MDK helper"}, {laterservices::MdkHelper, 26, " of the MDK helper"},
 };
 
 class HostCallbacks : public ProbeFixture
@@ -104,7 +58,7 @@ protected:
 
 TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine)
 {
-    for (const UnsupportedCase &test : kUnsupported)
+    for (const ReportedService &test : kUnsupported)
     {
         SCOPED_TRACE(test.label);
         ASSERT_TRUE(load(Shape::Mono)) << "a reload clears the report";
@@ -131,41 +85,9 @@ TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine
     }
 }
 
-// The machine calls the position twice from Init, pushing two arguments each time.
-TEST_F(HostCallbacks, PositionsPastATablesEndAreReportedOnceDisableTheMachineAndPopNothing)
-{
-    std::string dll = std::string("LaterServices") + (kInstrument ? "Gen" : "Eff") + ".dll";
-    // Held, the library keeps the selection from one load to the next.
-    HMODULE held = LoadLibraryA(binaryPath(dll.c_str()).c_str());
-    ASSERT_NE(held, nullptr);
-    for (const GuardCase &test : kGuards)
-    {
-        SCOPED_TRACE(test.position);
-        exportOf<LaterServicesSelectProc>(held, "LaterServicesSelect")({test.table, {test.position, test.position}});
-        instance.plugin->clearPendingMessage();
-        ASSERT_TRUE(loadFile(dll));
-        EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), missingText(test.position, test.tableName));
-        EXPECT_FALSE(instance.plugin->isRunning());
-        const laterservices::Record *seen = exportOf<LaterServicesRecordProc>(held, "LaterServicesRecord")();
-        ASSERT_EQ(seen->calls, 2) << "the machine came back from both calls";
-        for (int i = 0; i < 2; ++i)
-        {
-            EXPECT_EQ(seen->answers[i], 0);
-            EXPECT_EQ(seen->leftOnStack[i], 8) << "a guard pops nothing of what the machine pushed";
-        }
-
-        StereoBuffers buffers(64, 0.5f, 0.75f);
-        processReplacing(buffers, 64);
-        EXPECT_EQ(buffers.output[0][3], kInstrument ? 0.0f : 0.5f) << "a disabled machine is not run";
-        void *chunk = nullptr;
-        EXPECT_EQ(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0);
-    }
-    FreeLibrary(held);
-}
-
 TEST_F(HostCallbacks, SupportedRequestsNeverDisable)
 {
-    for (int position : {2, 3, 4, 7, 8, 13, 29, 34})
+    for (int position : {2, 3, 4, 7, 8, 13, 29, 34, 38, 39})
     {
         SCOPED_TRACE(position);
         ASSERT_TRUE(load(Shape::Mono));
@@ -175,7 +97,9 @@ TEST_F(HostCallbacks, SupportedRequestsNeverDisable)
         for (int block = 0; block < 3; ++block)
             processReplacing(buffers, 64);
         EXPECT_TRUE(instance.plugin->isRunning());
-        EXPECT_EQ(log.count(probeId(Shape::Mono), EvWork), 3);
+        // SetnumOutputChannels(2) moves the machine to stereo work from the next block on.
+        int works = log.count(probeId(Shape::Mono), EvWork) + log.count(probeId(Shape::Mono), EvWorkMonoToStereo);
+        EXPECT_EQ(works, 3);
         EXPECT_STREQ(instance.plugin->getPendingMessage(), position == 2 ? "probe message" : "");
     }
 }

@@ -34,6 +34,11 @@ int probeId(Shape shape)
     return shapeName(shape).generatorId + (kInstrument ? 0 : 10);
 }
 
+std::string kindDllName(const char *machine)
+{
+    return std::string(machine) + (kInstrument ? "Gen.dll" : "Eff.dll");
+}
+
 std::string paramDllName(const char *shape)
 {
     return std::string(kInstrument ? "ParamGen" : "ParamEff") + shape + ".dll";

@@ -27,6 +27,10 @@ std::string probeDllName(Shape shape);
 // Its id in the log and in its samples.
 int probeId(Shape shape);
 
+// A machine built as <machine>Gen.dll and <machine>Eff.dll: the DLL of the deliverable under
+// test's kind.
+std::string kindDllName(const char *machine);
+
 // Machines with awkward parameter shapes: "Five", "Names", "NoBlocks", "Midi".
 std::string paramDllName(const char *shape);
 int paramId(const char *shape);

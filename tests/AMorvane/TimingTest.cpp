@@ -2,6 +2,9 @@
 #include "ProbeMachines.h"
 #include "TimingMath.h"
 
+#include <climits>
+#include <cmath>
+
 namespace
 {
 struct TimingCase
@@ -59,6 +62,21 @@ HostSettings hostWith(bool timeInfo, double tempo, VstIntPtr ticks)
     settings.ticksPerBeat = ticks;
     settings.sampleRate = 44100.0f;
     return settings;
+}
+
+// Buzz's song position in whole ticks, from a host's position in beats.
+TEST(SongTicks, WholeTicksOfTheHostsBeatsNeverBelowZeroNorPastAnInt)
+{
+    const struct
+    {
+        double beats;
+        int ticksPerBeat;
+        int ticks;
+    } cases[] = {{0.0, 4, 0},         {1.0, 4, 4},   {1.99, 4, 7},        {20.0, 6, 120},
+                 {-0.5, 4, 0},        {-1e9, 4, 0},  {1e12, 4, INT_MAX},  {std::nan(""), 4, 0},
+                 {HUGE_VAL, 4, INT_MAX}};
+    for (const auto &test : cases)
+        EXPECT_EQ(songTicks(test.beats, test.ticksPerBeat), test.ticks) << test.beats << " beats";
 }
 
 TEST(TimingFromHost, FirstProcessingCallFillsTheRecordFromTheHostsAnswers)

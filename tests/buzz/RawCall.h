@@ -40,7 +40,10 @@ inline uintptr_t stackPointer()
 template <class T>
 constexpr int stackBytesOf()
 {
-    return std::is_reference_v<T> ? 4 : static_cast<int>((sizeof(T) + 3) / 4 * 4);
+    if constexpr (std::is_reference_v<T>)
+        return 4;  // also to a type declared only
+    else
+        return static_cast<int>((sizeof(T) + 3) / 4 * 4);
 }
 
 // What our declaration of a member function pushes, so what the callee must pop.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -50,6 +51,20 @@ protected:
         return code;
     }
 
+    // Played into `first` with the machine loaded in the editor and saved, then into `second`
+    // from the saved state in a new process.
+    void playAndReopen(const CTempFile &first, const CTempFile &second)
+    {
+        CTempFile chunk(".chunk"), output(".txt");
+        ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() +
+                          "\" " + playing(),
+                      output),
+                  0)
+            << m_lastOutput;
+        ASSERT_EQ(run("--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " + playing(), output), 0)
+            << m_lastOutput;
+    }
+
     BuzzSettings m_settings;
     BuzzInstall m_buzz;
     std::string m_dll;
@@ -58,25 +73,55 @@ protected:
 
 TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
 {
-    CTempFile chunk(".chunk"), first(".wav"), second("-reopened.wav"), output(".txt");
-    ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() + "\" " +
-                      playing(),
-                  output),
-              0)
-        << m_lastOutput;
-    ASSERT_EQ(run("--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " + playing(), output), 0)
-        << m_lastOutput;
+    CTempFile first(".wav"), second("-reopened.wav");
+    ASSERT_NO_FATAL_FAILURE(playAndReopen(first, second));
     double played = rmsOf(first.path()), reopened = rmsOf(second.path());
     EXPECT_GT(played, 0.001) << "it sounds";
     EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
+}
+
+std::string caseName(const ::testing::TestParamInfo<RealCase> &info)
+{
+    return std::string(info.param.machine) + (info.param.instrument ? "Gen" : "Eff");
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, RealMachinesThroughHost,
                          ::testing::Values(RealCase{"InitObjects", true}, RealCase{"InitObjects", false},
                                            RealCase{"TickDivides", true}, RealCase{"TickDivides", false},
                                            RealCase{"TriggerOnly", true}, RealCase{"AsksMdkInInit", true},
-                                           RealCase{"AsksMdkInInit", false}),
-                         [](const ::testing::TestParamInfo<RealCase> &info) {
-                             return std::string(info.param.machine) + (info.param.instrument ? "Gen" : "Eff");
-                         });
+                                           RealCase{"AsksMdkInInit", false}, RealCase{"LaterServices", true},
+                                           RealCase{"LaterServices", false}, RealCase{"Granular", true},
+                                           RealCase{"Granular", false}),
+                         caseName);
+
+// Machines that ask for mono-to-stereo work themselves put out two channels of their own, in
+// the first run and in the reopened one.
+class StereoWorkThroughHost : public RealMachinesThroughHost
+{
+protected:
+    // The smallest difference between the channels over the file; -1 when it cannot be read.
+    static double leastChannelDifference(const std::string &path)
+    {
+        WavAudio audio;
+        std::string error;
+        if (!readWavFile(path, audio, error) || audio.left.empty() || audio.channels != 2)
+            return -1.0;
+        double least = 1e9;
+        for (size_t i = 0; i < audio.left.size(); ++i)
+            least = std::min(least, std::fabs((double)audio.left[i] - audio.right[i]));
+        return least;
+    }
+};
+
+TEST_P(StereoWorkThroughHost, ItsChannelsDifferPlayedAndReopened)
+{
+    CTempFile first(".wav"), second("-reopened.wav");
+    ASSERT_NO_FATAL_FAILURE(playAndReopen(first, second));
+    // The effect's right channel lies 300 / 32767 above its left, the generator's far apart.
+    EXPECT_GT(leastChannelDifference(first.path()), 0.005);
+    EXPECT_GT(leastChannelDifference(second.path()), 0.005);
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, StereoWorkThroughHost,
+                         ::testing::Values(RealCase{"Granular", true}, RealCase{"Granular", false}), caseName);
 } // namespace

@@ -36,7 +36,9 @@ const char kHandlerWhileLoading[] =
 // The keeper fades as it plays and saves its level: reopened, it goes on quieter than it began.
 const char kGoesOnFromItsData[] = "in reopen: plays at RMS";
 const char kPastTheTable[] = "in load: Quarnel: The machine asked for a host service this plug-in does not have "
-                             "(position 114";
+                             "(position 137";
+const char kSongPositionSet[] =
+    "in load: Quarnel: The Plug-in requested one or more Buzz resources (SetSongPosition())";
 
 const Fixture kFixtures[] = {
     {"AbiMachine.dll", Gen, "pass", ""},
@@ -141,8 +143,18 @@ const Fixture kFixtures[] = {
     {"AsksWaveInAttributesEff.dll", Eff, "fail", kWaveWhileLoading},
     {"AsksWaveInTickGen.dll", Gen, "fail", kWaveWhileLoading},
     {"AsksWaveInTickEff.dll", Eff, "fail", kWaveWhileLoading},
-    {"LaterServicesGen.dll", Gen, "fail", kPastTheTable},
-    {"LaterServicesEff.dll", Eff, "fail", kPastTheTable},
+    {"LaterServicesGen.dll", Gen, "pass", ""},
+    {"LaterServicesEff.dll", Eff, "pass", ""},
+    {"LaterServicesPastGen.dll", Gen, "fail", kPastTheTable},
+    {"LaterServicesPastEff.dll", Eff, "fail", kPastTheTable},
+    {"LaterCallsAnswersGen.dll", Gen, "pass", ""},
+    {"LaterCallsAnswersEff.dll", Eff, "pass", ""},
+    {"LaterCallsSweepGen.dll", Gen, "fail", kSongPositionSet},
+    {"LaterCallsSweepEff.dll", Eff, "fail", kSongPositionSet},
+    {"GranularGen.dll", Gen, "pass", ""},
+    {"GranularEff.dll", Eff, "pass", ""},
+    {"GranularSwitchGen.dll", Gen, "pass", ""},
+    {"GranularSwitchEff.dll", Eff, "pass", ""},
     {"NotAMachine.dll", Gen, "fail", kNotListed},
     {"NullInfo.dll", Gen, "fail", kNotListed},
     {"NullMachine.dll", Gen, "fail", "in load: the plug-in did not load it"},
