@@ -71,12 +71,46 @@ TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
     EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
 }
 
+// A project reopened over the machine the user had loaded: the machines whose calls before Init
+// would end the host.
+class ReopenedOverALoadedMachine : public RealMachinesThroughHost
+{
+};
+
+TEST_P(ReopenedOverALoadedMachine, ItPlaysAsTheSavedProject)
+{
+    CTempFile chunk(".chunk"), first(".wav"), second("-over.wav"), output(".txt");
+    ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() + "\" " +
+                      playing(),
+                  output),
+              0)
+        << m_lastOutput;
+    ASSERT_EQ(run("--machine " + m_dll + " --load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " +
+                      playing(),
+                  output),
+              0)
+        << m_lastOutput;
+    EXPECT_NE(m_lastOutput.find("restored the state"), std::string::npos) << m_lastOutput;
+    double played = rmsOf(first.path()), reopened = rmsOf(second.path());
+    EXPECT_GT(played, 0.001) << "it sounds";
+    EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
+}
+
+std::string realCaseName(const ::testing::TestParamInfo<RealCase> &info)
+{
+    return std::string(info.param.machine) + (info.param.instrument ? "Gen" : "Eff");
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, ReopenedOverALoadedMachine,
+                         ::testing::Values(RealCase{"InitObjects", true}, RealCase{"InitObjects", false},
+                                           RealCase{"InitTexts", true}, RealCase{"InitTexts", false}),
+                         realCaseName);
+
 INSTANTIATE_TEST_SUITE_P(Machines, RealMachinesThroughHost,
                          ::testing::Values(RealCase{"InitObjects", true}, RealCase{"InitObjects", false},
+                                           RealCase{"InitTexts", true}, RealCase{"InitTexts", false},
                                            RealCase{"TickDivides", true}, RealCase{"TickDivides", false},
                                            RealCase{"TriggerOnly", true}, RealCase{"AsksMdkInInit", true},
                                            RealCase{"AsksMdkInInit", false}),
-                         [](const ::testing::TestParamInfo<RealCase> &info) {
-                             return std::string(info.param.machine) + (info.param.instrument ? "Gen" : "Eff");
-                         });
+                         realCaseName);
 } // namespace
