@@ -43,6 +43,7 @@ protected:
                                                   : "--input-tone 440";
         return input + " --block 4096 --seconds 0.5 \"" + binaryPath(plugin) + "\"";
     }
+    void expectReopenedPlaysTheSame(const std::string &reopening);
     int run(const std::string &arguments, const CTempFile &output)
     {
         int code = runProgram(arguments, output.path());
@@ -56,7 +57,9 @@ protected:
     std::string m_lastOutput;
 };
 
-TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
+// Loaded in the editor, played and saved; then, in a new process, `reopening` and the saved
+// state restored and played: it sounds as it did.
+void RealMachinesThroughHost::expectReopenedPlaysTheSame(const std::string &reopening)
 {
     CTempFile chunk(".chunk"), first(".wav"), second("-reopened.wav"), output(".txt");
     ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() + "\" " +
@@ -64,11 +67,19 @@ TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
                   output),
               0)
         << m_lastOutput;
-    ASSERT_EQ(run("--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " + playing(), output), 0)
+    ASSERT_EQ(run(reopening + "--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " + playing(),
+                  output),
+              0)
         << m_lastOutput;
+    EXPECT_NE(m_lastOutput.find("restored the state"), std::string::npos) << m_lastOutput;
     double played = rmsOf(first.path()), reopened = rmsOf(second.path());
     EXPECT_GT(played, 0.001) << "it sounds";
     EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
+}
+
+TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
+{
+    expectReopenedPlaysTheSame("");
 }
 
 // A project reopened over the machine the user had loaded: the machines whose calls before Init
@@ -79,21 +90,7 @@ class ReopenedOverALoadedMachine : public RealMachinesThroughHost
 
 TEST_P(ReopenedOverALoadedMachine, ItPlaysAsTheSavedProject)
 {
-    CTempFile chunk(".chunk"), first(".wav"), second("-over.wav"), output(".txt");
-    ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() + "\" " +
-                      playing(),
-                  output),
-              0)
-        << m_lastOutput;
-    ASSERT_EQ(run("--machine " + m_dll + " --load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " +
-                      playing(),
-                  output),
-              0)
-        << m_lastOutput;
-    EXPECT_NE(m_lastOutput.find("restored the state"), std::string::npos) << m_lastOutput;
-    double played = rmsOf(first.path()), reopened = rmsOf(second.path());
-    EXPECT_GT(played, 0.001) << "it sounds";
-    EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
+    expectReopenedPlaysTheSame("--machine " + m_dll + " ");
 }
 
 std::string realCaseName(const ::testing::TestParamInfo<RealCase> &info)

@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <climits>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -41,13 +41,45 @@ struct GuardedText
     }
 };
 
+// Runs a step over and over on a thread of its own, from start until stop.
+class CLoopThread
+{
+public:
+    explicit CLoopThread(std::function<void()> step) : m_step(std::move(step)) {}
+    ~CLoopThread() { stop(); }
+
+    void start()
+    {
+        m_bStop = false;
+        m_thread = std::thread([this] {
+            m_nThread = GetCurrentThreadId();
+            while (!m_bStop)
+                m_step();
+        });
+    }
+    void stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    bool stopping() const { return m_bStop; }
+    bool onThread() const { return m_nThread.load() == GetCurrentThreadId(); }
+
+private:
+    std::function<void()> m_step;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<DWORD> m_nThread{0};
+    std::thread m_thread;
+};
+
 // A host's thread of its own, asking for every parameter's text over and over, as a host's
 // automation view does, and automating the Cutoff, as its automation does. It asks for the
 // project's parameters even before the plug-in has told it of them, as a host whose automation
-// lanes come from the project it reopens. While it runs, the
-// host is slow to answer the ticks-per-beat question that a load asks between making the
-// machine and its Init: every load waits there until this thread has asked once more for every
-// text, so that each load meets the host's questions in that window.
+// lanes come from the project it reopens. While it runs, the host is slow to answer the
+// ticks-per-beat question that a load asks between making the machine and its Init: every load
+// waits there until this thread has asked once more for every text, so that each load meets
+// the host's questions in that window.
 class CHostAsking
 {
 public:
@@ -57,22 +89,19 @@ public:
     void start()
     {
         m_host.settings().beforeAnswer = [this](VstInt32 opcode, VstInt32 index) {
-            if (opcode == audioMasterVendorSpecific && index == kTicksPerBeatQuestion && !onOwnThread())
+            if (opcode == audioMasterVendorSpecific && index == kTicksPerBeatQuestion && !m_loop.onThread())
                 waitForRound();
         };
-        m_bStop = false;
-        m_thread = std::thread([this] { run(); });
+        m_loop.start();
     }
     void stop()
     {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
+        m_loop.stop();
         m_host.settings().beforeAnswer = nullptr;
     }
     long answers() const { return m_nAnswers.load(); }
     long overruns() const { return m_nOverruns.load(); }
-    // Rounds asked while a load waited in the host's answer.
+    // Rounds asked while the plug-in waited for the host's answer to the question a load asks.
     long roundsInLoads() const { return m_nRoundsInLoads.load(); }
 
 private:
@@ -80,93 +109,71 @@ private:
     static constexpr VstInt32 kProjectParameters = 4;
     static constexpr DWORD kRoundTimeoutMs = 2000;
 
-    bool onOwnThread() const { return m_nThread.load() == GetCurrentThreadId(); }
-
     // Two rounds ahead: the first may have begun before the wait did.
     void waitForRound()
     {
         const long target = m_nRounds.load() + 2;
         const DWORD start = GetTickCount();
-        while (m_nRounds.load() < target && !m_bStop && GetTickCount() - start < kRoundTimeoutMs)
+        while (m_nRounds.load() < target && !m_loop.stopping() && GetTickCount() - start < kRoundTimeoutMs)
             SwitchToThread();
         m_nRoundsInLoads += m_nRounds.load() >= target ? 1 : 0;
     }
 
-    void run()
+    void askRound()
     {
-        m_nThread = GetCurrentThreadId();
         GuardedText text;
-        while (!m_bStop)
+        VstInt32 count = std::min<VstInt32>(std::max(m_pEffect->numParams, kProjectParameters), 32);
+        for (VstInt32 i = 0; i < count; ++i)
         {
-            VstInt32 count = std::min<VstInt32>(std::max(m_pEffect->numParams, kProjectParameters), 32);
-            for (VstInt32 i = 0; i < count; ++i)
-            {
-                text.clear();
-                m_pEffect->dispatcher(m_pEffect, effGetParamDisplay, i, 0, text.bytes, 0.0f);
-                m_nOverruns += text.withinHostBytes() ? 0 : 1;
-                ++m_nAnswers;
-            }
-            m_pEffect->setParameter(m_pEffect, 0, kAutomatedCutoff);
-            ++m_nRounds;
-            SwitchToThread();
+            text.clear();
+            m_pEffect->dispatcher(m_pEffect, effGetParamDisplay, i, 0, text.bytes, 0.0f);
+            m_nOverruns += text.withinHostBytes() ? 0 : 1;
+            ++m_nAnswers;
         }
+        m_pEffect->setParameter(m_pEffect, 0, kAutomatedCutoff);
+        ++m_nRounds;
+        SwitchToThread();
     }
 
     CVstHost &m_host;
     AEffect *m_pEffect;
-    std::atomic<bool> m_bStop{false};
-    std::atomic<DWORD> m_nThread{0};
     std::atomic<long> m_nRounds{0};
     std::atomic<long> m_nRoundsInLoads{0};
     std::atomic<long> m_nAnswers{0};
     std::atomic<long> m_nOverruns{0};
-    std::thread m_thread;
+    CLoopThread m_loop{[this] { askRound(); }};  // last: it stops before the rest goes
 };
 
 // The host's audio thread: a note on or off and the Cutoff's automation before every block, at
-// the pace of the sample rate.
+// about the pace of the sample rate.
 class CAudioWithNotes
 {
 public:
-    explicit CAudioWithNotes(CVstHost &host) : m_host(host) {}
-    ~CAudioWithNotes() { stop(); }
+    explicit CAudioWithNotes(CVstHost &host) : m_host(host), m_buffers(kFrames, 0.25f) {}
 
-    void start()
-    {
-        m_bStop = false;
-        m_thread = std::thread([this] { run(); });
-    }
-    void stop()
-    {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
+    void start() { m_loop.start(); }
+    void stop() { m_loop.stop(); }
     long blocks() const { return m_nBlocks.load(); }
 
 private:
     static constexpr int kFrames = 256;
 
-    void run()
+    void playBlock()
     {
-        StereoBuffers buffers(kFrames, 0.25f);
         AEffect *effect = m_host.effect();
-        for (int64_t start = 0; !m_bStop; start += kFrames)
-        {
-            bool on = (start / kFrames) % 2 == 0;
-            std::vector<HostEvent> events = {on ? noteOn(start, 0, 60, 100) : noteOff(start, 0, 60)};
-            m_host.sendEvents(events, start);
-            effect->setParameter(effect, 0, kAutomatedCutoff);
-            m_host.processReplacing(buffers.inputs, buffers.outputs, kFrames);
-            ++m_nBlocks;
-            Sleep(5);
-        }
+        int64_t start = (int64_t)m_nBlocks.load() * kFrames;
+        std::vector<HostEvent> events = {m_nBlocks % 2 == 0 ? noteOn(start, 0, 60, 100) : noteOff(start, 0, 60)};
+        m_host.sendEvents(events, start);
+        effect->setParameter(effect, 0, kAutomatedCutoff);
+        m_host.processReplacing(m_buffers.inputs, m_buffers.outputs, kFrames);
+        ++m_nBlocks;
+        Sleep(5);
     }
 
     CVstHost &m_host;
-    std::atomic<bool> m_bStop{false};
+    StereoBuffers m_buffers;
     std::atomic<long> m_nBlocks{0};
-    std::thread m_thread;
+    CLoopThread m_loop{[this] { playBlock(); }};
 };
 
 // The text the plug-in gives the host for a parameter.
@@ -176,39 +183,6 @@ std::string hostText(CVstHost &host, int index)
     text.clear();
     host.dispatch(effGetParamDisplay, index, 0, text.bytes);
     return text.withinHostBytes() ? std::string(text.bytes) : "(written past the host's 25 bytes)";
-}
-
-// The value text of a parameter's row: of the two static controls with the row's id, the left one.
-struct ValueTextSearch
-{
-    int id;
-    HWND found;
-    LONG left;
-};
-
-BOOL CALLBACK matchLeftmostStatic(HWND window, LPARAM context)
-{
-    ValueTextSearch *search = reinterpret_cast<ValueTextSearch *>(context);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof(name));
-    RECT rect = {};
-    GetWindowRect(window, &rect);
-    if (GetDlgCtrlID(window) == search->id && lstrcmpiA(name, "Static") == 0 && rect.left < search->left)
-    {
-        search->found = window;
-        search->left = rect.left;
-    }
-    return TRUE;
-}
-
-std::string rowValueText(CEditorWindow &window, int index)
-{
-    ValueTextSearch search = {CEditorWindow::kFirstValueId + index, nullptr, LONG_MAX};
-    EnumChildWindows(window.holder(), matchLeftmostStatic, reinterpret_cast<LPARAM>(&search));
-    char text[64] = {};
-    if (search.found)
-        GetWindowTextA(search.found, text, sizeof(text));
-    return text;
 }
 
 // Runs the call on a thread of the host's own while this thread, the editor's, keeps handling
@@ -228,21 +202,96 @@ void runWhileTheEditorIdles(EditedPlugin &plugin, const std::function<void()> &c
     worker.join();
 }
 
-class NothingBeforeInit : public ::testing::TestWithParam<DeliverableCase>
+void restore(EditedPlugin &plugin, std::vector<uint8_t> chunk)
+{
+    EXPECT_EQ(plugin.host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data()), (VstIntPtr)chunk.size());
+}
+
+void loadThroughEditor(EditedPlugin &plugin, const std::string &machine)
+{
+    std::vector<std::string> messages;
+    std::string error;
+    EXPECT_TRUE(plugin.load(machine, messages, error)) << error;
+    EXPECT_EQ(messages, std::vector<std::string>());
+}
+
+// The host reopens the project on the editor's own thread, as most hosts do.
+void reopenOnTheEditorsThread(EditedPlugin &plugin, const std::vector<uint8_t> &project)
+{
+    restore(plugin, project);
+    plugin.window.pump();
+}
+
+// The host reopens it on a thread of its own while the editor applies the refreshes that the
+// host's automation queued for the machine before, over the same machine and over another.
+void reopenOnTheHostsThread(EditedPlugin &plugin, const std::vector<uint8_t> &project)
+{
+    runWhileTheEditorIdles(plugin, [&] { restore(plugin, project); });
+    loadThroughEditor(plugin, kOther);
+    runWhileTheEditorIdles(plugin, [&] { restore(plugin, project); });
+}
+
+// One way a machine comes into a plug-in that has one, repeated kReloads times.
+struct ReloadCase
+{
+    const char *name;
+    bool withAudio;  // while the audio thread plays notes and automates
+    void (*reload)(EditedPlugin &plugin, const std::vector<uint8_t> &project);
+};
+
+const ReloadCase kReloadCases[] = {
+    {"EditorLoadOverAnotherMachine", false,
+     [](EditedPlugin &plugin, const std::vector<uint8_t> &) {
+         loadThroughEditor(plugin, kOther);
+         loadThroughEditor(plugin, kMachine);
+     }},
+    {"EditorLoadOverItself", false,
+     [](EditedPlugin &plugin, const std::vector<uint8_t> &) { loadThroughEditor(plugin, kMachine); }},
+    {"ProjectReopenedOnTheEditorsThread", false, reopenOnTheEditorsThread},
+    {"ProjectReopenedOnTheHostsThreadWhileTheEditorRefreshes", false, reopenOnTheHostsThread},
+    {"EveryReloadWhileAudioRuns", true,
+     [](EditedPlugin &plugin, const std::vector<uint8_t> &project) {
+         loadThroughEditor(plugin, kMachine);
+         reopenOnTheEditorsThread(plugin, project);
+         reopenOnTheHostsThread(plugin, project);
+     }},
+};
+
+// The host asked while the machine loaded, within its buffer; the plug-in then runs the
+// machine, shows its texts to the host and in the editor, and plays. The machine has one buffer
+// for its texts, as real ones do: the row is refreshed once the asking has stopped.
+void expectTheMachineRuns(EditedPlugin &plugin, CHostAsking &asking)
+{
+    asking.stop();
+    EXPECT_GT(asking.roundsInLoads(), 0) << "the host asked while a machine loaded";
+    EXPECT_GT(asking.answers(), 0);
+    EXPECT_EQ(asking.overruns(), 0);
+    AEffect *effect = plugin.host.effect();
+    EXPECT_EQ(effect->numParams, 4);
+    EXPECT_EQ(hostText(plugin.host, 0), kCutoffText);
+    EXPECT_EQ(hostText(plugin.host, 1), "300 ms");
+    effect->setParameter(effect, 0, kAutomatedCutoff);
+    plugin.window.pump();
+    EXPECT_EQ(plugin.window.valueText(0), kCutoffText);
+    expectSound(plugin, 0.25f);
+}
+
+// The machine and another one in the Gear folder of the deliverable's kind.
+class WithInitTexts : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void install(const DeliverableCase &deliverable)
     {
         ASSERT_TRUE(m_buzz.ready());
-        const char *kind = GetParam().isInstrument ? "Gen" : "Eff";
-        ASSERT_TRUE(m_buzz.add(GetParam(), (std::string("InitTexts") + kind + ".dll").c_str(), kMachine));
-        ASSERT_TRUE(m_buzz.add(GetParam(), (std::string("Param") + kind + "Twenty.dll").c_str(), kOther));
+        const char *kind = deliverable.isInstrument ? "Gen" : "Eff";
+        ASSERT_TRUE(m_buzz.add(deliverable, (std::string("InitTexts") + kind + ".dll").c_str(), kMachine));
+        ASSERT_TRUE(m_buzz.add(deliverable, (std::string("Param") + kind + "Twenty.dll").c_str(), kOther));
     }
 
     // Loaded through the editor, saved, and the editor closed: a project holding the machine.
-    std::vector<uint8_t> savedProject()
+    static std::vector<uint8_t> savedProject(const DeliverableCase &deliverable)
     {
-        EditedPlugin source(GetParam());
+        EditedPlugin source(deliverable);
         std::vector<std::string> messages;
         std::string error;
         EXPECT_TRUE(source.openWith(kMachine, messages, error)) << error;
@@ -251,118 +300,56 @@ protected:
         return chunk;
     }
 
-    static void restore(EditedPlugin &plugin, std::vector<uint8_t> chunk)
-    {
-        EXPECT_EQ(plugin.host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data()), (VstIntPtr)chunk.size());
-    }
-
-    static void loadThroughEditor(EditedPlugin &plugin, const std::string &machine)
-    {
-        std::vector<std::string> messages;
-        std::string error;
-        EXPECT_TRUE(plugin.load(machine, messages, error)) << error;
-        EXPECT_EQ(messages, std::vector<std::string>());
-    }
-
-    // The host asked while the machine loaded, within its buffer; the plug-in then runs the
-    // machine, shows its texts to the host and in the editor, and plays. The machine has one
-    // buffer for its texts, as real ones do: the row is refreshed once the asking has stopped.
-    static void expectTheMachineRuns(EditedPlugin &plugin, CHostAsking &asking)
-    {
-        asking.stop();
-        EXPECT_GT(asking.roundsInLoads(), 0) << "the host asked while a machine loaded";
-        EXPECT_GT(asking.answers(), 0);
-        EXPECT_EQ(asking.overruns(), 0);
-        AEffect *effect = plugin.host.effect();
-        EXPECT_EQ(effect->numParams, 4);
-        EXPECT_EQ(hostText(plugin.host, 0), kCutoffText);
-        EXPECT_EQ(hostText(plugin.host, 1), "300 ms");
-        effect->setParameter(effect, 0, kAutomatedCutoff);
-        plugin.window.pump();
-        EXPECT_EQ(rowValueText(plugin.window, 0), kCutoffText);
-        expectSound(plugin, 0.25f);
-    }
-
     TestBuzz m_buzz;
 };
+
+class NothingBeforeInit : public WithInitTexts,
+                          public ::testing::WithParamInterface<std::tuple<DeliverableCase, ReloadCase>>
+{
+protected:
+    void SetUp() override { install(deliverable()); }
+    const DeliverableCase &deliverable() const { return std::get<0>(GetParam()); }
+};
+
+class NothingBeforeInitInAFreshInstance : public WithInitTexts, public ::testing::WithParamInterface<DeliverableCase>
+{
+protected:
+    void SetUp() override { install(GetParam()); }
+};
+
+std::string reloadCaseName(const ::testing::TestParamInfo<std::tuple<DeliverableCase, ReloadCase>> &info)
+{
+    return std::string(std::get<0>(info.param).isInstrument ? "Instrument" : "Effect") + "_" +
+           std::get<1>(info.param).name;
+}
 } // namespace
 
-TEST_P(NothingBeforeInit, EditorLoadOverAnotherMachine)
+TEST_P(NothingBeforeInit, OverALoadedMachine)
 {
-    EditedPlugin plugin(GetParam());
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-    CHostAsking asking(plugin.host);
-    asking.start();
-    for (int i = 0; i < kReloads; ++i)
-    {
-        loadThroughEditor(plugin, kOther);
-        loadThroughEditor(plugin, kMachine);
-    }
-    expectTheMachineRuns(plugin, asking);
-    plugin.window.close();
-}
-
-TEST_P(NothingBeforeInit, EditorLoadOverItself)
-{
-    EditedPlugin plugin(GetParam());
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-    loadThroughEditor(plugin, kMachine);
-    CHostAsking asking(plugin.host);
-    asking.start();
-    for (int i = 0; i < kReloads; ++i)
-        loadThroughEditor(plugin, kMachine);
-    expectTheMachineRuns(plugin, asking);
-    plugin.window.close();
-}
-
-// The host reopens the project on the editor's own thread, as most hosts do.
-TEST_P(NothingBeforeInit, ProjectReopenedOverALoadedMachine)
-{
-    std::vector<uint8_t> project = savedProject();
+    const ReloadCase &test = std::get<1>(GetParam());
+    std::vector<uint8_t> project = savedProject(deliverable());
     ASSERT_FALSE(project.empty());
-    EditedPlugin plugin(GetParam());
+    EditedPlugin plugin(deliverable());
     std::string error;
     ASSERT_TRUE(plugin.open(error)) << error;
     loadThroughEditor(plugin, kMachine);
+    CAudioWithNotes audio(plugin.host);
     CHostAsking asking(plugin.host);
     asking.start();
+    if (test.withAudio)
+        audio.start();
     for (int i = 0; i < kReloads; ++i)
-    {
-        restore(plugin, project);
-        plugin.window.pump();
-    }
+        test.reload(plugin, project);
+    audio.stop();
+    EXPECT_EQ(audio.blocks() > kReloads, test.withAudio) << audio.blocks() << " blocks played";
     expectTheMachineRuns(plugin, asking);
     plugin.window.close();
 }
 
-// The host reopens it on a thread of its own while the editor applies the refreshes that the
-// host's automation queued for the machine before.
-TEST_P(NothingBeforeInit, ProjectReopenedOnTheHostsThreadWhileTheEditorRefreshes)
+// A project opened in new instances, each editor opened afterwards, as a host opens a project.
+TEST_P(NothingBeforeInitInAFreshInstance, ProjectOpened)
 {
-    std::vector<uint8_t> project = savedProject();
-    ASSERT_FALSE(project.empty());
-    EditedPlugin plugin(GetParam());
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-    loadThroughEditor(plugin, kMachine);
-    CHostAsking asking(plugin.host);
-    asking.start();
-    for (int i = 0; i < kReloads; ++i)
-    {
-        runWhileTheEditorIdles(plugin, [&] { restore(plugin, project); });
-        loadThroughEditor(plugin, kOther);
-        runWhileTheEditorIdles(plugin, [&] { restore(plugin, project); });
-    }
-    expectTheMachineRuns(plugin, asking);
-    plugin.window.close();
-}
-
-// A project opened in a new instance, its editor opened afterwards, as a host opens a project.
-TEST_P(NothingBeforeInit, ProjectOpenedInAFreshInstance)
-{
-    std::vector<uint8_t> project = savedProject();
+    std::vector<uint8_t> project = savedProject(GetParam());
     ASSERT_FALSE(project.empty());
     for (int i = 0; i < kReloads; ++i)
     {
@@ -380,32 +367,8 @@ TEST_P(NothingBeforeInit, ProjectOpenedInAFreshInstance)
     }
 }
 
-// Loads through the editor and reopened projects while the audio thread plays notes and
-// automates, and the host's other thread asks for texts.
-TEST_P(NothingBeforeInit, ReloadsWhileAudioRuns)
-{
-    std::vector<uint8_t> project = savedProject();
-    ASSERT_FALSE(project.empty());
-    EditedPlugin plugin(GetParam());
-    std::string error;
-    ASSERT_TRUE(plugin.open(error)) << error;
-    loadThroughEditor(plugin, kMachine);
-    CAudioWithNotes audio(plugin.host);
-    CHostAsking asking(plugin.host);
-    asking.start();
-    audio.start();
-    for (int i = 0; i < kReloads; ++i)
-    {
-        loadThroughEditor(plugin, kMachine);
-        restore(plugin, project);
-        plugin.window.pump();
-        loadThroughEditor(plugin, kOther);
-        runWhileTheEditorIdles(plugin, [&] { restore(plugin, project); });
-    }
-    audio.stop();
-    EXPECT_GT(audio.blocks(), kReloads);
-    expectTheMachineRuns(plugin, asking);
-    plugin.window.close();
-}
-
-INSTANTIATE_TEST_SUITE_P(Deliverables, NothingBeforeInit, ::testing::Values(kInstrument, kEffect), deliverableName);
+INSTANTIATE_TEST_SUITE_P(Paths, NothingBeforeInit,
+                         ::testing::Combine(::testing::Values(kInstrument, kEffect), ::testing::ValuesIn(kReloadCases)),
+                         reloadCaseName);
+INSTANTIATE_TEST_SUITE_P(Deliverables, NothingBeforeInitInAFreshInstance, ::testing::Values(kInstrument, kEffect),
+                         deliverableName);
