@@ -246,7 +246,7 @@ bool CEditorWindow::loadMachine(const std::string &fileName, std::string &error)
 
 namespace
 {
-// The static control with the id farthest to one side; its place on screen, doubled for the
+// The static control with the id farthest to one side; its place on screen, negated for the
 // left side so that one comparison serves both.
 struct SideSearch
 {
