@@ -86,10 +86,12 @@ void AMorvane::getParameterLabel(VstInt32 index, char *label)
 }
 
 // Hosts hand over name and value buffers of 24 characters and a terminator.
+// Asked on any of the host's threads, during a load too: empty while no machine is ready.
 void AMorvane::getParameterDisplay(VstInt32 index, char *text)
 {
     std::memset(text, 0, kVstNameBytes);
-    vstStringCopy(text, describeParameterValue(index), kVstNameBytes);
+    int value;
+    readParameterDisplay(index, value, text, kVstNameBytes);
 }
 
 void AMorvane::getParameterName(VstInt32 index, char *text)

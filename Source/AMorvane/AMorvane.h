@@ -89,6 +89,12 @@ public:
     VstIntPtr vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg) override;
 
     bool isRunning() const { return m_bLoaded && !m_bDisabled; }
+    // The machine's Init has returned, and the machine has not been released since: nothing of
+    // a machine but Init is called while this is false.
+    bool isInitialised() const { return m_bInitialised.load(); }
+    // Changes with every release of a machine; what was asked for the machine of an earlier
+    // generation concerns one that has gone.
+    uint32_t getMachineGeneration() const { return m_nMachineGeneration.load(); }
     int getNumMachineParameters() const;
     int getNumAttributes() const;
 
@@ -132,6 +138,10 @@ public:
     int getParameterType(int index) const;
     const char *getParameterText(int index, bool bare);
     const char *describeParameterValue(int index);
+    // Any thread: the value and its text (cut to fit `size`), read while the machine is held,
+    // so that a load elsewhere neither releases it meanwhile nor has it described before its
+    // Init. False, and nothing read, while no machine is ready.
+    bool readParameterDisplay(int index, int &value, char *text, int size);
     uint8_t *findParameterByName(const char *name, int *index = nullptr) const;
     void resetParameter(int index);
     // Tells the host the parameter's value after its user changed it in the editor.
@@ -311,6 +321,9 @@ protected:
 
     std::atomic<bool> m_bLoaded;
     std::atomic<bool> m_bDisabled;
+    // Set once Init has returned, cleared before the machine is released; every path into
+    // the machine's DescribeValue, Tick and AttributesChanged checks it.
+    std::atomic<bool> m_bInitialised{false};
     bool m_bApplyingDefaults;
     CMasterInfo m_MasterInfo;
     int m_nTimingSamples;

@@ -48,6 +48,7 @@ bool AMorvane::waitUntilMachineIsIdle()
 void AMorvane::releaseMachineLibrary()
 {
     m_nMachineGeneration.fetch_add(1);
+    m_bInitialised = false;
     m_bDisabled = true;
     m_bLoaded = false;
     if (waitUntilMachineIsIdle())
@@ -136,7 +137,10 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     captureParameterValues();
     if (m_nVoices > 1)
         copyFirstTrackToOthers();
+    // Until here the machine has had no call but Init: what asked for it meanwhile (a refresh,
+    // the host's texts, automation, notes) found it not initialised and left it alone.
     initMachine(!useDefaults);
+    m_bInitialised = true;
     attributesChanged();
     m_pInterface->SetNumTracks(trackCount());
 
@@ -167,7 +171,7 @@ void AMorvane::resetToDefaults()
 // Under the machine lock: the Attributes dialog runs beside the audio thread.
 void AMorvane::attributesChanged()
 {
-    if (!m_pInterface || !m_pInfo || m_pInfo->numAttributes < 1)
+    if (!isInitialised() || !m_pInterface || !m_pInfo || m_pInfo->numAttributes < 1)
         return;
     CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
     m_pInterface->AttributesChanged();

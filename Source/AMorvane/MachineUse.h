@@ -40,16 +40,20 @@ public:
     bool running() const { return m_bRunning; }
     // The machine's parameters and MIDI may be used (loaded, perhaps disabled).
     bool present() const { return m_bPresent; }
+    // The machine may be asked for texts: its Init has returned, and it is not being released.
+    bool initialised() const { return m_bInitialised; }
 
 private:
     void readFlags(const AMorvane &adapter)
     {
         m_bPresent = adapter.m_bLoaded;
         m_bRunning = adapter.isRunning();
+        m_bInitialised = adapter.isInitialised();
     }
 
     std::atomic<int> &m_users;
     bool m_bOwnCount;
     bool m_bPresent;
     bool m_bRunning;
+    bool m_bInitialised;
 };

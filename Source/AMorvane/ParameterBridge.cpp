@@ -174,9 +174,12 @@ const char *AMorvane::describeNote(int value)
     return m_szDisplay;
 }
 
+// Before Init a machine's texts may need what its Init makes; the use keeps a load elsewhere
+// from releasing the machine while it describes.
 const char *AMorvane::describeParameterValue(int index)
 {
-    const CMachineParameter *parameter = parameterAt(index);
+    CMachineUse use(*this);
+    const CMachineParameter *parameter = use.initialised() ? parameterAt(index) : nullptr;
     if (!parameter || !m_pInterface)
         return nullptr;
     int value = readParameterValue(index);
@@ -192,6 +195,17 @@ const char *AMorvane::describeParameterValue(int index)
     else
         std::snprintf(m_szDisplay, sizeof(m_szDisplay), "%d", value);
     return m_szDisplay;
+}
+
+// The text may be the machine's own buffer: it is copied before the machine is let go.
+bool AMorvane::readParameterDisplay(int index, int &value, char *text, int size)
+{
+    CMachineUse use(*this);
+    if (!use.initialised() || !text || size < 1)
+        return false;
+    value = readParameterValue(index);
+    vstStringCopy(text, describeParameterValue(index), (unsigned)size);
+    return true;
 }
 
 int AMorvane::findParameterIndex(const char *name) const

@@ -36,8 +36,11 @@ void AMorvane::forEachHeldSlot(Visit visit)
     }
 }
 
+// Values written before Init wait for the load's own first Tick.
 void AMorvane::tickMachine(CMachineInterface *pMachine)
 {
+    if (!isInitialised())
+        return;
     pMachine->Tick();
     m_Values.Ticked();
 }

@@ -143,6 +143,7 @@ protected:
     CWindow *CreateHeading(const char *pszText, int y);
     bool BuildRow(int nIndex, int y);
     void ApplyRefresh(int nIndex);
+    void ShowRowValue(int nIndex);
     void ApplyPendingRefreshes();
     // The host's idle may come far more often than the marks are worth applying.
     void ApplyPendingRefreshesIfDue();

@@ -1,9 +1,8 @@
 #include "CRefreshQueue.h"
 
-CRefreshQueue::CRefreshQueue() : m_hTarget(nullptr), m_nWindowThread(0), m_bAll(false)
+CRefreshQueue::CRefreshQueue() : m_hTarget(nullptr), m_nWindowThread(0), m_nGeneration(0), m_bAll(false)
 {
-    for (std::atomic<bool> &row : m_bRows)
-        row.store(false);
+    DropAll();
 }
 
 void CRefreshQueue::Attach(HWND hWnd)
@@ -12,9 +11,17 @@ void CRefreshQueue::Attach(HWND hWnd)
     m_hTarget.store(hWnd);
 }
 
-void CRefreshQueue::Mark(int nIndex)
+void CRefreshQueue::Reset(uint32_t nGeneration)
 {
-    if (!m_hTarget.load() || nIndex < -1 || nIndex >= kRows)
+    m_nGeneration.store(nGeneration);
+    DropAll();
+}
+
+// A mark that passed the generation check as the rows changed machines is dropped by Reset, or
+// at the next turn, which finds the rows showing another machine than the adapter's.
+void CRefreshQueue::Mark(int nIndex, uint32_t nGeneration)
+{
+    if (!m_hTarget.load() || nIndex < -1 || nIndex >= kRows || !IsFor(nGeneration))
         return;
     if (nIndex == -1)
         m_bAll.store(true);
@@ -30,4 +37,11 @@ bool CRefreshQueue::TakeAll()
 bool CRefreshQueue::Take(int nIndex)
 {
     return nIndex >= 0 && nIndex < kRows && m_bRows[nIndex].exchange(false);
+}
+
+void CRefreshQueue::DropAll()
+{
+    m_bAll.store(false);
+    for (std::atomic<bool> &row : m_bRows)
+        row.store(false);
 }

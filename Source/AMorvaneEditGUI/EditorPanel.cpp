@@ -25,6 +25,8 @@ void AMRVEditor::BuildPanel()
     if (!m_pMainWnd || !m_pEffect)
         return;
     HWND window = m_pMainWnd->GetHandle();
+    // Before the rows read anything of the machine: marks for the one they showed are dropped.
+    m_RefreshQueue.Reset(m_pEffect->getMachineGeneration());
     ResetScroll();
     const CMachineInfo *info = m_pEffect->getMachineInfo();
     int count = m_pEffect->getNumMachineParameters(), globals = info ? info->numGlobalParameters : 0;
@@ -91,7 +93,7 @@ bool AMRVEditor::BuildRow(int nIndex, int y)
     int minValue = 0, maxValue = 0;
     m_pEffect->getParameterRange(nIndex, minValue, maxValue);
     row->SetRange(minValue, maxValue);
-    row->ShowValue(m_pEffect->readParameterValue(nIndex), m_pEffect->describeParameterValue(nIndex));
+    ShowRowValue(nIndex);
     UpdateMapText(nIndex);
     return true;
 }
@@ -124,7 +126,7 @@ void AMRVEditor::RefreshParameter(int nIndex)
             ApplyRefresh(nIndex);
         return;
     }
-    m_RefreshQueue.Mark(nIndex);
+    m_RefreshQueue.Mark(nIndex, m_pEffect->getMachineGeneration());
 }
 
 void AMRVEditor::ApplyPendingRefreshesIfDue()
@@ -135,13 +137,24 @@ void AMRVEditor::ApplyPendingRefreshesIfDue()
     ApplyPendingRefreshes();
 }
 
+// Rows of a machine that has gone are left as they are until the panel is rebuilt for the next.
 void AMRVEditor::ApplyRefresh(int nIndex)
 {
-    int count = m_pEffect ? m_pEffect->getNumMachineParameters() : 0;
+    if (!m_pEffect || !m_RefreshQueue.IsFor(m_pEffect->getMachineGeneration()))
+        return;
+    int count = m_pEffect->getNumMachineParameters();
     int first = nIndex < 0 ? 0 : nIndex, last = nIndex < 0 ? count - 1 : nIndex;
     for (int i = first; i <= last && i < count && i < m_nParameters; ++i)
-        if (m_pParameters[i])
-            m_pParameters[i]->ShowValue(m_pEffect->readParameterValue(i), m_pEffect->describeParameterValue(i));
+        ShowRowValue(i);
+}
+
+// Nothing while the machine is not ready: its rows keep what they showed.
+void AMRVEditor::ShowRowValue(int nIndex)
+{
+    int value = 0;
+    char text[AMorvane::kTextSize];
+    if (m_pParameters[nIndex] && m_pEffect->readParameterDisplay(nIndex, value, text, sizeof(text)))
+        m_pParameters[nIndex]->ShowValue(value, text);
 }
 
 // A turn ends when its time is used up, and the next one goes on from the row after the last
@@ -152,9 +165,15 @@ void AMRVEditor::ApplyPendingRefreshes()
     m_nLastRefreshTick = start;
     if (!m_pMainWnd || m_bClosing)
         return;
+    uint32_t generation = m_pEffect ? m_pEffect->getMachineGeneration() : 0;
+    if (!m_pEffect || !m_RefreshQueue.IsFor(generation))
+    {
+        m_RefreshQueue.DropAll();
+        return;
+    }
     if (m_RefreshQueue.TakeAll())
         for (int i = 0; i < m_nParameters; ++i)
-            m_RefreshQueue.Mark(i);
+            m_RefreshQueue.Mark(i, generation);
     for (int turn = 0; turn < kMaxRows; ++turn)
     {
         int row = (m_nNextRefreshRow + turn) % kMaxRows;

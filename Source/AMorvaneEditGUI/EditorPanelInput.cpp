@@ -111,7 +111,10 @@ void AMRVEditor::OnSliderScroll(HWND hSlider, int nAmount, bool bRelative)
     // The user's move is the host's to record, as automation it could have made itself.
     m_pEffect->tellHostOfEdit(index);
     row->SetSliderPosition(position);
-    row->SetValueText(m_pEffect->describeParameterValue(index));
+    int written = 0;
+    char text[AMorvane::kTextSize];
+    if (m_pEffect->readParameterDisplay(index, written, text, sizeof(text)))
+        row->SetValueText(text);
 }
 
 void AMRVEditor::OnVerticalScroll(WPARAM wParam)

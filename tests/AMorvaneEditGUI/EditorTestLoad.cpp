@@ -1,5 +1,8 @@
 // Loading from the list, and the command bar's state for each kind of machine.
 #include "EditorTestSupport.h"
+#include "ProbeLog.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -102,5 +105,37 @@ TEST_F(EditorTest, ResetParametersWritesTheDefaults)
     ASSERT_TRUE(plugin->writeParameterValue(0, defaultValue + 1, false));
     SendMessageA(instance.mainWindow(), WM_COMMAND, AMRVEditor::kResetId, 0);
     EXPECT_EQ(plugin->readParameterValue(0), defaultValue);
+    instance.close();
+}
+
+// The probes log every call. The load writes the new machine's defaults while the old machine's
+// rows are still shown, and a refresh of those rows would describe values by the new machine:
+// its Init comes first all the same, and the rebuilt panel describes its values afterwards.
+TEST_F(EditorTest, LoadingOverAMachineCallsNothingOfTheNewOneBeforeItsInit)
+{
+    ASSERT_TRUE(makeCatalogue({{probeMachine("Mono"), "Mono.dll"}, {probeMachine("Attrs"), "Attrs.dll"}}));
+    EditorInstance instance;
+    ASSERT_TRUE(instance.open());
+    ProbeLog log;
+    const std::pair<const char *, const char *> kLoads[] = {{"Mono.dll", "Attrs.dll"}, {"Attrs.dll", "Attrs.dll"}};
+    for (const auto &load : kLoads)
+    {
+        SCOPED_TRACE(std::string(load.second) + " over " + load.first);
+        ASSERT_TRUE(loadFromList(instance, load.first));
+        log.clear();
+        ASSERT_TRUE(loadFromList(instance, load.second));
+        std::vector<probe::Event> events = log.events();
+        auto init = std::find_if(events.begin(), events.end(),
+                                 [](const probe::Event &event) { return event.method == probe::EvInit; });
+        ASSERT_NE(init, events.end());
+        std::vector<int> beforeInit;
+        // The old machine's library logs its release; the rest is the new machine's.
+        for (auto event = events.begin(); event != init; ++event)
+            if (event->method != probe::EvDetach)
+                beforeInit.push_back(event->method);
+        EXPECT_EQ(beforeInit, std::vector<int>({probe::EvGetInfo, probe::EvCreate}));
+        EXPECT_TRUE(std::any_of(init, events.end(),
+                                [](const probe::Event &event) { return event.method == probe::EvDescribeValue; }));
+    }
     instance.close();
 }

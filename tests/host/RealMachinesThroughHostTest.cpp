@@ -52,8 +52,8 @@ protected:
     }
 
     // Played into `first` with the machine loaded in the editor and saved, then into `second`
-    // from the saved state in a new process.
-    void playAndReopen(const CTempFile &first, const CTempFile &second)
+    // from the saved state in a new process, after `reopening` (a machine loaded over, or "").
+    void playAndReopen(const CTempFile &first, const CTempFile &second, const std::string &reopening = "")
     {
         CTempFile chunk(".chunk"), output(".txt");
         ASSERT_EQ(run("--machine " + m_dll + " --save-chunk \"" + chunk.path() + "\" --out \"" + first.path() +
@@ -61,9 +61,14 @@ protected:
                       output),
                   0)
             << m_lastOutput;
-        ASSERT_EQ(run("--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " + playing(), output), 0)
+        ASSERT_EQ(run(reopening + "--load-chunk \"" + chunk.path() + "\" --out \"" + second.path() + "\" " +
+                          playing(),
+                      output),
+                  0)
             << m_lastOutput;
+        EXPECT_NE(m_lastOutput.find("restored the state"), std::string::npos) << m_lastOutput;
     }
+    void expectReopenedPlaysTheSame(const std::string &reopening);
 
     BuzzSettings m_settings;
     BuzzInstall m_buzz;
@@ -71,13 +76,31 @@ protected:
     std::string m_lastOutput;
 };
 
-TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
+// Loaded in the editor, played and saved; then, in a new process, `reopening` and the saved
+// state restored and played: it sounds as it did.
+void RealMachinesThroughHost::expectReopenedPlaysTheSame(const std::string &reopening)
 {
     CTempFile first(".wav"), second("-reopened.wav");
-    ASSERT_NO_FATAL_FAILURE(playAndReopen(first, second));
+    ASSERT_NO_FATAL_FAILURE(playAndReopen(first, second, reopening));
     double played = rmsOf(first.path()), reopened = rmsOf(second.path());
     EXPECT_GT(played, 0.001) << "it sounds";
     EXPECT_NEAR(reopened, played, 0.05 * played) << "the reopened project sounds as it did";
+}
+
+TEST_P(RealMachinesThroughHost, LoadedInTheEditorSavedAndReopenedItPlaysTheSame)
+{
+    expectReopenedPlaysTheSame("");
+}
+
+// A project reopened over the machine the user had loaded: the machines whose calls before Init
+// would end the host.
+class ReopenedOverALoadedMachine : public RealMachinesThroughHost
+{
+};
+
+TEST_P(ReopenedOverALoadedMachine, ItPlaysAsTheSavedProject)
+{
+    expectReopenedPlaysTheSame("--machine " + m_dll + " ");
 }
 
 std::string caseName(const ::testing::TestParamInfo<RealCase> &info)
@@ -89,9 +112,15 @@ INSTANTIATE_TEST_SUITE_P(Machines, RealMachinesThroughHost,
                          ::testing::Values(RealCase{"InitObjects", true}, RealCase{"InitObjects", false},
                                            RealCase{"TickDivides", true}, RealCase{"TickDivides", false},
                                            RealCase{"TriggerOnly", true}, RealCase{"AsksMdkInInit", true},
-                                           RealCase{"AsksMdkInInit", false}, RealCase{"LaterServices", true},
+                                           RealCase{"AsksMdkInInit", false}, RealCase{"InitTexts", true},
+                                           RealCase{"InitTexts", false}, RealCase{"LaterServices", true},
                                            RealCase{"LaterServices", false}, RealCase{"Granular", true},
                                            RealCase{"Granular", false}),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(Machines, ReopenedOverALoadedMachine,
+                         ::testing::Values(RealCase{"InitObjects", true}, RealCase{"InitObjects", false},
+                                           RealCase{"InitTexts", true}, RealCase{"InitTexts", false}),
                          caseName);
 
 // Machines that ask for mono-to-stereo work themselves put out two channels of their own, in

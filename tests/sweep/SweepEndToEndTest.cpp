@@ -107,6 +107,8 @@ const Fixture kFixtures[] = {
     {"ProbeEffStereo.dll", Eff, "pass", ""},
     {"InitObjectsGen.dll", Gen, "pass", ""},
     {"InitObjectsEff.dll", Eff, "pass", ""},
+    {"InitTextsGen.dll", Gen, "pass", ""},
+    {"InitTextsEff.dll", Eff, "pass", ""},
     {"TickDividesGen.dll", Gen, "pass", ""},
     {"TickDividesEff.dll", Eff, "pass", ""},
     {"TriggerOnlyGen.dll", Gen, "pass", ""},

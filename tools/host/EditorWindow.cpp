@@ -246,40 +246,59 @@ bool CEditorWindow::loadMachine(const std::string &fileName, std::string &error)
 
 namespace
 {
-struct RightmostSearch
+// The static control with the id farthest to one side; its place on screen, negated for the
+// left side so that one comparison serves both.
+struct SideSearch
 {
     int id;
+    bool rightmost;
     HWND found;
-    LONG right;
+    LONG farthest;
 };
 
-BOOL CALLBACK matchRightmostStatic(HWND window, LPARAM context)
+BOOL CALLBACK matchStaticFarthestToSide(HWND window, LPARAM context)
 {
-    RightmostSearch *search = reinterpret_cast<RightmostSearch *>(context);
+    SideSearch *search = reinterpret_cast<SideSearch *>(context);
     char name[32] = {};
     GetClassNameA(window, name, sizeof(name));
     RECT rect = {};
     GetWindowRect(window, &rect);
-    if (GetDlgCtrlID(window) == search->id && lstrcmpiA(name, "Static") == 0 && rect.right > search->right)
+    LONG side = search->rightmost ? rect.right : -rect.left;
+    if (GetDlgCtrlID(window) == search->id && lstrcmpiA(name, "Static") == 0 && side > search->farthest)
     {
         search->found = window;
-        search->right = rect.right;
+        search->farthest = side;
     }
     return TRUE;
 }
 } // namespace
 
+HWND CEditorWindow::rowStatic(int parameterIndex, bool mapField) const
+{
+    SideSearch search = {kFirstValueId + parameterIndex, mapField, nullptr, LONG_MIN};
+    if (m_hFrame)
+        EnumChildWindows(holder(), matchStaticFarthestToSide, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string CEditorWindow::valueText(int parameterIndex) const
+{
+    HWND value = rowStatic(parameterIndex, false);
+    char text[256] = {};
+    if (value)
+        GetWindowTextA(value, text, sizeof(text));
+    return text;
+}
+
 bool CEditorWindow::rightClickMapField(int parameterIndex, std::string &error)
 {
-    RightmostSearch search = {kFirstValueId + parameterIndex, nullptr, LONG_MIN};
-    if (m_hFrame)
-        EnumChildWindows(holder(), matchRightmostStatic, reinterpret_cast<LPARAM>(&search));
-    if (!search.found)
+    HWND field = rowStatic(parameterIndex, true);
+    if (!field)
         return fail(error, "the editor has no mapping field for parameter " + std::to_string(parameterIndex));
     // The field takes no clicks itself: they reach the window beneath it, as they would from a mouse.
-    HWND parent = GetParent(search.found);
+    HWND parent = GetParent(field);
     RECT rect = {};
-    GetWindowRect(search.found, &rect);
+    GetWindowRect(field, &rect);
     POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     ScreenToClient(parent, &centre);
     SendMessageA(parent, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(centre.x, centre.y));

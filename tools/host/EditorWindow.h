@@ -54,8 +54,13 @@ public:
     bool moveSlider(int parameterIndex, int position, std::string &error);
     // A right click on a row's mapping field, which shares its id with the value text left of it.
     bool rightClickMapField(int parameterIndex, std::string &error);
+    // The text a row shows for the parameter's value; empty when there is no such row.
+    std::string valueText(int parameterIndex) const;
 
 private:
+    // Of the two static controls of a row that share an id: the mapping field on the right, or
+    // the value text on the left.
+    HWND rowStatic(int parameterIndex, bool mapField) const;
     static LRESULT CALLBACK FrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
     static bool registerFrameClass();
 

@@ -254,6 +254,8 @@ VstIntPtr VSTCALLBACK CVstHost::hostCallback(AEffect *effect, VstInt32 opcode, V
         std::lock_guard<std::mutex> guard(host->m_recordLock);
         host->m_records.push_back({opcode, index, value, opt, effect != nullptr});
     }
+    if (host->m_settings.beforeAnswer)
+        host->m_settings.beforeAnswer(opcode, index);
     return host->answerCallback(opcode, index, value, ptr, opt);
 }
 

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct HostSettings
     VstIntPtr ticksPerBeat = 0;    // the answer to audioMasterVendorSpecific with index 1
     float sampleRate = 44100.0f;
     VstInt32 blockSize = 512;
+    // Runs on the plug-in's thread before each of its questions is answered, as in a host whose
+    // answers take their time while its other threads go on. Set while no other thread runs.
+    std::function<void(VstInt32 opcode, VstInt32 index)> beforeAnswer;
 };
 
 struct HostCallbackRecord
