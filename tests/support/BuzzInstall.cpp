@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-BuzzInstall::BuzzInstall()
+BuzzInstall::BuzzInstall(BuzzDsplib dsplib)
 {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
@@ -14,6 +14,8 @@ BuzzInstall::BuzzInstall()
     CreateDirectoryA((m_main + "\\Gear").c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear\\Generators").c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear\\Effects").c_str(), nullptr);
+    if (dsplib == BuzzDsplib::Standin)
+        CopyFileA(standinDsplibPath().c_str(), dsplibPath().c_str(), FALSE);
 }
 
 BuzzInstall::~BuzzInstall()
