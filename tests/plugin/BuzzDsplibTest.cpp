@@ -117,6 +117,34 @@ TEST_P(BuzzDsplibInProcess, ThePluginAndItsMachineShareTheBuzzFoldersModule)
     EXPECT_EQ(GetModuleHandleA("dsplib.dll"), nullptr) << "the last instance lets the library go";
 }
 
+// A host, or another plug-in in it, that loaded a dsplib.dll of its own: every machine's import
+// of the name gets that module, so the plug-in takes it too rather than a second copy from the
+// Buzz folder.
+TEST_P(BuzzDsplibInProcess, ALibraryTheHostHoldsAlreadyIsTheOneTaken)
+{
+    BuzzInstall elsewhere;  // holds a copy of the stand-in, named by no settings
+    HMODULE held = LoadLibraryA(elsewhere.dsplibPath().c_str());
+    ASSERT_NE(held, nullptr);
+    exported<ResetProc>(held, "DsplibStandinReset")();
+    {
+        EditedPlugin plugin(GetParam());
+        std::vector<std::string> messages;
+        std::string error;
+        ASSERT_TRUE(plugin.openWith(machineFor(GetParam()), messages, error)) << error;
+        EXPECT_EQ(GetModuleHandleA(m_buzz.dsplibPath().c_str()), nullptr) << "a second copy was loaded";
+        HMODULE machineModule = GetModuleHandleA(machineFor(GetParam()));
+        ASSERT_NE(machineModule, nullptr);
+        EXPECT_EQ(moduleAt(exported<ImportProc>(machineModule, "UsesDsplibImport")()), held);
+        StereoBuffers buffers(kBlockFrames, 0.25f);
+        for (int block = 0; block < kBlocks; ++block)
+            plugin.host.processReplacing(buffers.inputs, buffers.outputs, kBlockFrames);
+        EXPECT_GE(counter(held, "DsplibStandinInitCalls"), 1) << "the plug-in initialises the library it took";
+    }
+    EXPECT_EQ(GetModuleHandleA("dsplib.dll"), held) << "the host's own reference stays";
+    FreeLibrary(held);
+    EXPECT_EQ(GetModuleHandleA("dsplib.dll"), nullptr);
+}
+
 TEST_P(BuzzDsplibInProcess, TheHostsSearchPathIsLeftAsItWas)
 {
     const SearchPlaces before = searchPlaces();
