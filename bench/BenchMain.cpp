@@ -52,7 +52,9 @@ int main(int argc, char **argv)
     printChunkRows(stdout);
     printEditorRows(stdout, buzz);
     std::printf("\nsteady state: %d blocks of 512 frames, each processEvents (3 events), setParameter, "
-                "processReplacing and process; calls through the import tables of the plug-in and the machine\n\n",
+                "processReplacing and process; calls through the import tables of the plug-in and the machine, "
+                "and their dsplib calls as the stand-in dsplib.dll in the Buzz folder counts them (the plug-ins "
+                "import no dsplib.dll)\n\n",
                 kSteadyBlocks);
     bool clean = printSteadyCounters(stdout);
     return loaded && clean ? 0 : 1;

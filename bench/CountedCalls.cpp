@@ -35,14 +35,11 @@ bool isDsplib(const char *library)
 
 CallTotals totalsOf(const CountedCall *calls, int count, bool apart)
 {
-    CallTotals totals = {0, 0, 0};
+    CallTotals totals = {0, 0};
     for (int i = 0; i < count; ++i)
     {
         const long n = countOf(calls[i], apart);
-        if (isDsplib(calls[i].szLibrary))
-            totals.dsplibCalls += n;
-        else
-            totals.systemCalls += n;
+        totals.systemCalls += isDsplib(calls[i].szLibrary) ? 0 : n;
         totals.allocations += isAllocationFunction(calls[i].szFunction) ? n : 0;
     }
     return totals;

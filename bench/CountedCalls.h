@@ -18,11 +18,12 @@ struct CountedCall
 };
 static_assert(sizeof(CountedCall) == 200, "the same record in 32-bit and 64-bit processes");
 
+// Calls into Buzz's DSP library are no system calls; the stand-in library counts them itself
+// (DsplibCalls.h), as the plug-ins call it through no import table.
 struct CallTotals
 {
     long allocations;  // heap and virtual-memory allocations, among the system calls
     long systemCalls;  // calls into Windows: any library but Buzz's DSP library
-    long dsplibCalls;
 };
 
 // The totals of the calls counted apart, or of the others.

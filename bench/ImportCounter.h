@@ -34,7 +34,6 @@ public:
     // Of the calls not counted apart.
     long systemCalls() const { return totalsOf(calls(), m_nSlots, false).systemCalls; }
     long allocations() const { return totalsOf(calls(), m_nSlots, false).allocations; }
-    long dsplibCalls() const { return totalsOf(calls(), m_nSlots, false).dsplibCalls; }
     void printCalls(FILE *out, const char *indent) const { ::printCalls(out, indent, calls(), m_nSlots, false); }
 
 private:

@@ -2,7 +2,9 @@
 // environment names a counting area (ServerCountsLayout.h), a thread of its own waits for the
 // benchmark's start, points the import tables of every module of the process outside the
 // Windows folder (the server, its plug-in, the machine, dsplib) at counting thunks, and at the
-// benchmark's stop hands over what was called meanwhile, the window thread's calls apart.
+// benchmark's stop hands over what was called meanwhile, the window thread's calls apart, and
+// the calls the stand-in dsplib.dll counted, which the plug-in makes through no import table.
+#include "DsplibCalls.h"
 #include "ImportCounter.h"
 #include "ServerCountsLayout.h"
 
@@ -91,8 +93,11 @@ void CServerCounting::count()
     m_pCounter = new CImportCounter;
     WaitForSingleObject(m_hToServer, INFINITE);
     const int hooked = hookOwnModules();
+    // Looked up before the count begins; calling it is no call through an import table.
+    const DsplibCountProc dsplib = dsplibCounter();
     m_pCounter->countApart(m_nWindowThread);
     m_pCounter->reset();
+    const int dsplibBefore = dsplib ? dsplib() : 0;
     m_pArea->hookedModules = hooked;
     m_pArea->windowThread = m_nWindowThread;
     m_pArea->phase = hooked > 0 ? kCounting : kFailed;
@@ -107,6 +112,7 @@ void CServerCounting::count()
         m_nCalls[i] = calls[i].nCalls;
         m_nApartCalls[i] = calls[i].nApartCalls;
     }
+    m_pArea->dsplibCalls = dsplib ? dsplib() - dsplibBefore : -1;
     handOver();
 }
 

@@ -33,9 +33,12 @@ struct Area
     int32_t hookedModules;
     int32_t callCount;      // records in use below: the functions called at least once
     uint32_t windowThread;  // its calls count apart (nApartCalls): a timer's, not the blocks'
+    // Calls into Buzz's DSP library between start and stop, on every thread, as the stand-in
+    // dsplib.dll counts them; -1 when the server holds no dsplib.dll that counts.
+    int32_t dsplibCalls;
     CountedCall calls[kMaxCalls];
 };
-static_assert(sizeof(Area) == 16 + kMaxCalls * sizeof(CountedCall), "the same area in both processes");
+static_assert(sizeof(Area) == 20 + kMaxCalls * sizeof(CountedCall), "the same area in both processes");
 
 inline void objectName(wchar_t (&name)[kNameChars], const wchar_t *base, const wchar_t *suffix)
 {

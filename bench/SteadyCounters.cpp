@@ -2,10 +2,12 @@
 
 #include "AudioRows.h"
 #include "BenchHost.h"
+#include "DsplibCalls.h"
 #include "ImportCounter.h"
 #include "SteadyBlocks.h"
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -26,14 +28,26 @@ struct Counts
     long allocations, systemCalls, dsplibCalls, hostCalls;
 };
 
+// -1 without a counting library.
+long dsplibCallsSince(long before)
+{
+    return before < 0 ? -1 : dsplibCallsSoFar() - before;
+}
+
+std::string dsplibText(long calls)
+{
+    return calls < 0 ? std::string("not counted") : std::to_string(calls);
+}
+
 // The same counting around a call that must use the system, a setChunk that reloads the
 // machine: counts of 0 in the steady state mean nothing if this one is not counted.
 Counts countReload(CBenchHost &host, const SteadyCase &c, CImportCounter &imports)
 {
     std::vector<unsigned char> chunk = machineChunk(c.machineDll, c.mapped, c.voices);
     imports.reset();
+    const long dsplibBefore = dsplibCallsSoFar();
     host.dispatch(effSetChunk, 0, (VstIntPtr)chunk.size(), chunk.data());
-    return {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), 0};
+    return {imports.allocations(), imports.systemCalls(), dsplibCallsSince(dsplibBefore), 0};
 }
 
 bool countSteadyState(const SteadyCase &c, CBenchHost &host, CImportCounter &imports, Counts &counts)
@@ -48,16 +62,17 @@ bool countSteadyState(const SteadyCase &c, CBenchHost &host, CImportCounter &imp
         return false;
     imports.reset();
     host.resetHostCalls();
+    const long dsplibBefore = dsplibCallsSoFar();
     runSteadyBlocks(host.effect(), buffers, kBlockSize, kSteadyBlocks);
-    counts = {imports.allocations(), imports.systemCalls(), imports.dsplibCalls(), host.hostCalls()};
+    counts = {imports.allocations(), imports.systemCalls(), dsplibCallsSince(dsplibBefore), host.hostCalls()};
     return true;
 }
 
 // One row, and the functions called where a count that must be 0 is not; false then.
 bool printSteadyRow(FILE *out, const SteadyCase &c, const Counts &counts, const CImportCounter &imports)
 {
-    std::fprintf(out, "| %s | %ld | %ld | %ld | %ld |\n", c.name, counts.allocations, counts.systemCalls,
-                 counts.dsplibCalls, counts.hostCalls);
+    std::fprintf(out, "| %s | %ld | %ld | %s | %ld |\n", c.name, counts.allocations, counts.systemCalls,
+                 dsplibText(counts.dsplibCalls).c_str(), counts.hostCalls);
     if (!counts.allocations && !counts.systemCalls)
         return true;
     imports.printCalls(out, "    ");
@@ -104,13 +119,13 @@ bool printSteadyCounters(FILE *out)
         {
             Counts one = countReload(host, c, *imports);
             reload = {reload.allocations + one.allocations, reload.systemCalls + one.systemCalls,
-                      reload.dsplibCalls + one.dsplibCalls, 0};
+                      reload.dsplibCalls < 0 || one.dsplibCalls < 0 ? -1 : reload.dsplibCalls + one.dsplibCalls, 0};
             ++reloads;
         }
         std::fflush(out);
     }
     std::fprintf(out, "\ncounted the same way, %ld setChunk calls that reload the machine: %ld heap allocations, %ld "
-                      "system calls, %ld dsplib calls\n",
-                 (long)reloads, reload.allocations, reload.systemCalls, reload.dsplibCalls);
+                      "system calls, %s dsplib calls\n",
+                 (long)reloads, reload.allocations, reload.systemCalls, dsplibText(reload.dsplibCalls).c_str());
     return clean && reload.systemCalls > 0;
 }

@@ -29,8 +29,8 @@ int main()
     timed = printWokenRows(stdout, thirtyTwoBit) && timed;
     std::printf("\nsteady state through the bridge: blocks of %d frames, back to back or each 2 ms after the last, "
                 "each processEvents (3 events), setParameter, processReplacing and process; calls through the "
-                "import tables of the 64-bit plug-in, and of the server, its plug-in, the machine and dsplib, the "
-                "server's window thread apart\n\n",
+                "import tables of the 64-bit plug-in, and of the server, its plug-in and the machine, the server's "
+                "window thread apart, and the server's dsplib calls as the stand-in dsplib.dll counts them\n\n",
                 kBridgeSteadyFrames);
     const bool clean = printBridgeCounts(stdout);
     return timed && clean ? 0 : 1;

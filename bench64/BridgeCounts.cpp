@@ -45,14 +45,31 @@ const Pacing kPacings[] = {
     {"2 ms apart", kBridgePacedBlocks, 2},
 };
 
-// One row and the functions behind it; whether the row is as the audio path must be.
-bool printSide(FILE *out, const std::string &rowName, const Pacing &pacing, const char *side, const CountedCall *calls,
-               int count, bool apart, long hostCalls)
+struct Side
 {
+    const char *name;
+    bool apart;
+    long hostCalls;       // -1: not this side's to count
+    std::string dsplib;   // its dsplib calls, as a cell
+};
+
+// The server's dsplib calls as its stand-in counted them on all its threads: they are the
+// audio thread's, where the plug-in refreshes its timing.
+std::string dsplibCell(int32_t calls)
+{
+    return calls < 0 ? std::string("not counted") : std::to_string(calls);
+}
+
+// One row and the functions behind it; whether the row is as the audio path must be.
+bool printSide(FILE *out, const std::string &rowName, const Pacing &pacing, const Side &side, const CountedCall *calls,
+               int count)
+{
+    const bool apart = side.apart;
+    const long hostCalls = side.hostCalls;
     const CallTotals totals = totalsOf(calls, count, apart);
-    std::fprintf(out, "| %s | %d | %s | %ld | %ld | %.4f | %ld |", rowName.c_str(), pacing.blocks, side,
+    std::fprintf(out, "| %s | %d | %s | %ld | %ld | %.4f | %s |", rowName.c_str(), pacing.blocks, side.name,
                  totals.allocations, totals.systemCalls, (double)totals.systemCalls / pacing.blocks,
-                 totals.dsplibCalls);
+                 side.dsplib.c_str());
     if (hostCalls >= 0)
         std::fprintf(out, " %ld |\n", hostCalls);
     else
@@ -94,11 +111,13 @@ bool countCase(FILE *out, const BridgeCase &c, const Pacing &pacing)
         return false;
     }
     const servercounts::Area &area = server.area();
-    bool clean =
-        printSide(out, rowName, pacing, "64-bit plug-in", imports.calls(), imports.callCount(), false, hostCalls);
-    clean = printSide(out, rowName, pacing, "server, audio thread", area.calls, area.callCount, false, -1) && clean;
+    bool clean = printSide(out, rowName, pacing, {"64-bit plug-in", false, hostCalls, "-"}, imports.calls(),
+                           imports.callCount());
+    clean = printSide(out, rowName, pacing, {"server, audio thread", false, -1, dsplibCell(area.dsplibCalls)},
+                      area.calls, area.callCount) &&
+            clean;
     // Its timer's turns, a hundred a second however many blocks come: shown, not judged.
-    printSide(out, rowName, pacing, "server, window thread", area.calls, area.callCount, true, -1);
+    printSide(out, rowName, pacing, {"server, window thread", true, -1, "-"}, area.calls, area.callCount);
     std::fflush(out);
     return clean;
 }
@@ -114,6 +133,8 @@ bool printBridgeCounts(FILE *out)
         for (const BridgeCase &c : kBridgeCases)
             clean = countCase(out, c, pacing) && clean;
     std::fprintf(out, "\nThe window thread's row shows its timer's turns, not every call: its main loop keeps the "
-                      "address of PeekMessageW in a register from before the count began.\n");
+                      "address of PeekMessageW in a register from before the count began. The dsplib calls are the "
+                      "server's, as the stand-in dsplib.dll in the Buzz folder counts them on all its threads: the "
+                      "plug-in imports no dsplib.dll and calls it through a pointer.\n");
     return clean;
 }

@@ -1,7 +1,8 @@
 // What a steady block through the bridge asks of the system, on both sides: the 64-bit plug-in's
-// calls through its import table, counted here, and those of the 32-bit server, its plug-in, the
-// machine and dsplib, counted by the benchmark's build of the server (ServerCounting.cpp), which
-// sits with copies of the plug-ins in the folder bench-bridge beside this program.
+// calls through its import table, counted here, and those of the 32-bit server, its plug-in and
+// the machine, with the server's dsplib calls as the stand-in dsplib.dll counts them, counted by
+// the benchmark's build of the server (ServerCounting.cpp), which sits with copies of the
+// plug-ins in the folder bench-bridge beside this program.
 #pragma once
 
 #include <cstdio>

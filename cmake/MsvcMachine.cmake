@@ -6,13 +6,14 @@
 # little a fixture needs, including the entry point FixtureDllEntry that every DLL made here
 # starts at, so it must be among the SOURCES of each one.
 #
-#   add_msvc_dll(<name> SOURCES <file>... [OUTPUT_NAME <base>] [DEFINES <def>...]
-#                [INCLUDES <dir>...] [LINK <lib-or-target>...] [EXPORTS <symbol>...])
+#   add_msvc_dll(<name> SOURCES <file>... [OUTPUT_NAME <base>] [OUTPUT_DIRECTORY <dir>]
+#                [DEFINES <def>...] [INCLUDES <dir>...] [LINK <lib-or-target>...]
+#                [EXPORTS <symbol>...])
 #
-# adds a target <name> (part of ALL) that builds ${QUARNEL_BIN_DIR}/<base>.dll; <base> defaults
-# to <name>. Sources are compiled per target, so one source built by two calls with different
-# DEFINES gives two DLLs; a DEFINES value may hold quotes and spaces but, being a CMake list
-# item, no semicolon. Source/buzz is always on the include path. A LINK item naming another
+# adds a target <name> (part of ALL) that builds <dir>/<base>.dll; <base> defaults to <name>,
+# <dir> to ${QUARNEL_BIN_DIR}. Sources are compiled per target, so one source built by two
+# calls with different DEFINES gives two DLLs; a DEFINES value may hold quotes and spaces but,
+# being a CMake list item, no semicolon. Source/buzz is always on the include path. A LINK item naming another
 # add_msvc_dll target links that DLL's import library. EXPORTS lists names the DLL must export
 # exactly as written; the build fails otherwise.
 #
@@ -108,12 +109,15 @@ function(_msvc_compile_flags includes defines out_flags)
 endfunction()
 
 function(add_msvc_dll name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME" "SOURCES;DEFINES;INCLUDES;LINK;EXPORTS")
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT_NAME;OUTPUT_DIRECTORY" "SOURCES;DEFINES;INCLUDES;LINK;EXPORTS")
   if(NOT ARG_SOURCES OR ARG_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "add_msvc_dll(${name}): needs SOURCES; unknown: ${ARG_UNPARSED_ARGUMENTS}")
   endif()
   if(NOT ARG_OUTPUT_NAME)
     set(ARG_OUTPUT_NAME ${name})
+  endif()
+  if(NOT ARG_OUTPUT_DIRECTORY)
+    set(ARG_OUTPUT_DIRECTORY ${QUARNEL_BIN_DIR})
   endif()
 
   _msvc_compile_flags("${ARG_INCLUDES}" "${ARG_DEFINES}" flags)
@@ -128,7 +132,7 @@ function(add_msvc_dll name)
     list(APPEND objs ${obj})
   endforeach()
 
-  set(dll ${QUARNEL_BIN_DIR}/${ARG_OUTPUT_NAME}.dll)
+  set(dll ${ARG_OUTPUT_DIRECTORY}/${ARG_OUTPUT_NAME}.dll)
   set(implib ${CMAKE_CURRENT_BINARY_DIR}/${ARG_OUTPUT_NAME}.lib)
   set(check)
   if(ARG_EXPORTS)
@@ -139,7 +143,7 @@ function(add_msvc_dll name)
 
   _msvc_link_inputs("${ARG_LINK}" libs lib_targets)
   add_custom_command(OUTPUT ${dll} ${implib}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUARNEL_BIN_DIR}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ARG_OUTPUT_DIRECTORY}
     COMMAND ${QUARNEL_MSVC_LINK} /dll /nodefaultlib /safeseh:no /machine:x86
             /entry:FixtureDllEntry /out:${dll} /implib:${implib}
             ${objs} ${libs} ${QUARNEL_MSVC_KERNEL32}

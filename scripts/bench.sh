@@ -8,22 +8,23 @@ source "$(dirname "$0")/common.sh"
 
 BENCH_BUZZ="$BUILD/bench-buzz"
 
-# The bench machines in the Gear folders, and our settings file pointing there; the plug-ins
-# reload a machine from there when the benchmark hands them a chunk naming it.
+# The bench machines in the Gear folders, the stand-in dsplib.dll in the main folder, and our
+# settings file pointing there; the plug-ins reload a machine from there when the benchmark hands
+# them a chunk naming it, and take dsplib.dll from there. The stand-in counts the calls it gets.
 make_bench_buzz() {
   rm -rf "$BENCH_BUZZ"
   mkdir -p "$BENCH_BUZZ/Gear/Generators" "$BENCH_BUZZ/Gear/Effects"
+  cp "$STANDIN_DSPLIB" "$BENCH_BUZZ/dsplib.dll"
   cp "$BIN"/BenchGen*.dll "$BENCH_BUZZ/Gear/Generators/"
   cp "$BIN"/BenchEff*.dll "$BENCH_BUZZ/Gear/Effects/"
   write_buzz_settings "$BENCH_BUZZ"
 }
 
 # Beside the benchmark's counting build of the server, which the build put there: the plug-ins
-# that start it and the one it runs, and the dsplib.dll that plug-in and the machines import.
+# that start it and the one it runs.
 make_bridge_bench_folder() {
   local folder="$BIN/bench-bridge"
-  cp "$BIN"/OrvaleVst64.dll "$BIN"/MorvaneVst64.dll "$BIN"/OrvaleVst.dll "$BIN"/MorvaneVst.dll \
-     "$BIN"/dsplib.dll "$folder/"
+  cp "$BIN"/OrvaleVst64.dll "$BIN"/MorvaneVst64.dll "$BIN"/OrvaleVst.dll "$BIN"/MorvaneVst.dll "$folder/"
 }
 
 "$ROOT/scripts/install-deps.sh"

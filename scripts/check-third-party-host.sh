@@ -26,7 +26,7 @@ OUT="$STATE/evidence"
 PYTHON=/usr/bin/python3
 START=$SECONDS
 
-for dll in OrvaleVst.dll MorvaneVst.dll dsplib.dll; do
+for dll in OrvaleVst.dll MorvaneVst.dll; do
   if [ ! -f "$BIN/$dll" ]; then
     echo "missing $BIN/$dll: run 'bash scripts/demo.sh' first" >&2
     exit 2
@@ -124,11 +124,9 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 # that dialog for ever in render mode, where nobody can answer it: so the name is set, to nothing.
 printf '[Quarnel]\r\nBuzzPath=\r\n' >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
 
-# LMMS's VST server loads a plug-in by its full path; Wine, like Windows, then looks for the
-# plug-in's own imports (dsplib.dll) on the search path, not beside the plug-in. So BIN goes on
-# Wine's PATH.
-export WINEPATH
-WINEPATH=$(winepath -w "$BIN" 2>/dev/null)
+# LMMS's VST server loads a plug-in by its full path, and Wine, like Windows, then looks for the
+# plug-in's imports on the search path, not beside the plug-in: the plug-ins import nothing but
+# system DLLs, and take Buzz's dsplib.dll from the Buzz folder, so nothing goes on Wine's PATH.
 
 # --- projects ---------------------------------------------------------------------------------
 # song TRACKS: an LMMS 1.2 project, one bar at 120 BPM (2 s), with the given tracks.

@@ -26,9 +26,14 @@ configure_and_build() {
   cmake --build "$BUILD" -j "${QUARNEL_JOBS:-$(nproc)}" "${targets[@]}"
 }
 
-# What a user runs: both plug-ins, our host and the stand-in dsplib.dll beside it; the server
-# that runs them for 64-bit hosts, and the 64-bit tree (the 64-bit plug-ins and quarnel-host64).
-USER_TARGETS=(OrvaleVst MorvaneVst quarnel-host dsplib_standin QuarnelBridge32 quarnel64)
+# What a user runs: both plug-ins and our host; the server that runs them for 64-bit hosts, and
+# the 64-bit tree (the 64-bit plug-ins and quarnel-host64). Buzz's dsplib.dll is the user's own,
+# in their Buzz folder.
+USER_TARGETS=(OrvaleVst MorvaneVst quarnel-host QuarnelBridge32 quarnel64)
+# The tests' stand-in for Buzz's dsplib.dll, in a folder of its own: on no program's DLL search
+# path, as Buzz's own is not. The test suite, the demo and the benchmark copy it into the Buzz
+# folders they make, where Buzz keeps it.
+STANDIN_DSPLIB="$BIN/dsplib-standin/dsplib.dll"
 
 # A 64-bit prefix runs both the 32-bit programs and the 64-bit ones. A 32-bit prefix from an
 # earlier version of ours is made anew, keeping our settings file.
@@ -58,10 +63,12 @@ create_wine_prefix() {
 }
 
 # Every test program that makes plug-in instances reads Buzz's directory from our settings
-# file; without a value there the first instance would ask the user and wait for ever.
+# file; without a value there the first instance would ask the user and wait for ever. The
+# plug-ins take Buzz's dsplib.dll from that directory.
 write_test_settings() {
   local buzz="$WINEPREFIX/drive_c/quarnel-test-buzz"
   mkdir -p "$buzz/Gear/Generators" "$buzz/Gear/Effects"
+  cp "$STANDIN_DSPLIB" "$buzz/dsplib.dll"
   printf '[Quarnel]\r\nBuzzPath=C:\\quarnel-test-buzz\r\n' >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
 }
 

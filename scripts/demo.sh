@@ -10,9 +10,11 @@ DEMO_OUT="$BUILD/demo"
 RATE=44100
 EIGHTH=$((RATE / 4))  # frames in an eighth note at 120 BPM
 
-# A Buzz installation of two machines, and our settings file pointing at it.
+# A Buzz installation of two machines and the stand-in for Buzz's dsplib.dll in its main folder,
+# where Buzz keeps its own, and our settings file pointing at it.
 make_demo_buzz() {
   mkdir -p "$DEMO_BUZZ/Gear/Generators" "$DEMO_BUZZ/Gear/Effects"
+  cp "$STANDIN_DSPLIB" "$DEMO_BUZZ/dsplib.dll"
   cp "$BIN/DemoSynth.dll" "$DEMO_BUZZ/Gear/Generators/"
   cp "$BIN/DemoDelay.dll" "$DEMO_BUZZ/Gear/Effects/"
   write_buzz_settings "$DEMO_BUZZ"
@@ -32,7 +34,7 @@ tune_events() {
 
 "$ROOT/scripts/install-deps.sh"
 # Only what the demo runs; the test programs are test.sh's.
-configure_and_build "${USER_TARGETS[@]}" DemoSynth DemoDelay
+configure_and_build "${USER_TARGETS[@]}" dsplib_standin DemoSynth DemoDelay
 ensure_wine_prefix
 # The editor needs a display. Before any other Wine call: start_display starts the wineserver,
 # and refuses if one still runs for this prefix (a test run's, or one lingering after a Wine

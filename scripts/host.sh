@@ -14,7 +14,7 @@ if [ "${1:-}" = --64 ]; then
   shift
 fi
 
-if [ ! -f "$HOST" ] || [ ! -f "$BIN/dsplib.dll" ]; then
+if [ ! -f "$HOST" ]; then
   "$ROOT/scripts/install-deps.sh"
   configure_and_build "${USER_TARGETS[@]}" >&2
 fi

@@ -74,10 +74,20 @@ bool CBuzzDsplib::loadFrom(const char *path)
     return true;
 }
 
+// A dsplib.dll the process holds already, the host's or another plug-in's, is the module every
+// machine's import of the name gets: ours must be that one too, not a second copy.
+bool CBuzzDsplib::shareLoaded()
+{
+    HMODULE loaded = GetModuleHandleA(kFileName);
+    char path[MAX_PATH];
+    DWORD length = loaded ? GetModuleFileNameA(loaded, path, sizeof(path)) : 0;
+    return length > 0 && length < sizeof(path) && loadFrom(path);
+}
+
 bool CBuzzDsplib::ensureLoaded(const char *buzzFolder)
 {
     CSharedHold hold(s_Lock);
-    if (s_hModule)
+    if (s_hModule || shareLoaded())
         return true;
     char path[MAX_PATH];
     bool named = buzzFolder && *buzzFolder && libraryPathIn(buzzFolder, path, sizeof(path));

@@ -23,9 +23,10 @@ public:
     static void addUser();
     static void removeUser();
 
-    // User-interface thread, before a machine is listed or loaded: loads <buzzFolder>\dsplib.dll
-    // by its full path, or where that is missing, dsplib.dll from the host's DLL search path.
-    // Once found it stays for every later call. False when neither has one.
+    // User-interface thread, before a machine is listed or loaded: takes the dsplib.dll the
+    // process has loaded already, if it has one; else loads <buzzFolder>\dsplib.dll by its full
+    // path, or where that is missing, dsplib.dll from the host's DLL search path. Once found it
+    // stays for every later call. False when none is found.
     static bool ensureLoaded(const char *buzzFolder);
     static HMODULE module();
     static bool exports(const char *decoratedName);
@@ -42,6 +43,7 @@ public:
 private:
     typedef void(__fastcall *InitProc)(int samplesPerSec);
 
+    static bool shareLoaded();
     static bool loadFrom(const char *path);
     static void forget();
 

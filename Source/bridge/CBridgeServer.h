@@ -35,6 +35,7 @@ private:
     int64_t dispatchControl(bridge::Call &call, uint8_t *data, uint32_t bytes, uint32_t capacity);
     int64_t dispatchToPlugin(bridge::Call &call, uint8_t *data, uint32_t bytes, uint32_t capacity);
     bool createPlugin();
+    void tellLoadFailure(DWORD code, char *error);
     void closePlugin();
     void pumpMessages();
     bool makeTimerWindow();

@@ -3,6 +3,8 @@
 #include "BoundedText.h"
 #include "BridgeOpcodes.h"
 #include "CBridgeServer.h"
+#include "MissingImport.h"
+#include "WideText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -159,8 +161,7 @@ bool CBridgeServer::createPlugin()
     m_hPlugin = LoadLibraryW(m_szPluginPath);
     if (!m_hPlugin)
     {
-        std::snprintf(error, kTextBytes, "The 32-bit server could not load %ls (error %lu).", m_szPluginPath,
-                      GetLastError());
+        tellLoadFailure(GetLastError(), error);
         return false;
     }
     PluginEntry entry = (PluginEntry)(void *)GetProcAddress(m_hPlugin, "VSTPluginMain");
@@ -179,6 +180,19 @@ bool CBridgeServer::createPlugin()
     }
     m_pEffect = effect;
     return true;
+}
+
+// The DLL that is missing comes first: the text has room for little of a long path.
+void CBridgeServer::tellLoadFailure(DWORD code, char *error)
+{
+    const std::string missing = code == ERROR_MOD_NOT_FOUND ? firstMissingImport(narrow(m_szPluginPath)) : "";
+    if (missing.empty())
+        std::snprintf(error, kTextBytes, "The 32-bit server could not load %ls (error %lu).", m_szPluginPath, code);
+    else
+        std::snprintf(error, kTextBytes,
+                      "The 32-bit plug-in needs %s, which the server finds neither beside it nor on its DLL search "
+                      "path (error %lu loading %ls).",
+                      missing.c_str(), code, m_szPluginPath);
 }
 
 void CBridgeServer::closePlugin()

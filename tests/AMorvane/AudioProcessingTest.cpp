@@ -10,10 +10,12 @@ using namespace probe;
 
 typedef int(__cdecl *CounterProc)();
 
+// The stand-in the instance loaded from the Buzz folder; -1 when there is none.
 int dsplibAddScaledCalls()
 {
     HMODULE dsplib = GetModuleHandleA("dsplib.dll");
-    return dsplib ? ((CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinAddScaledCalls"))() : -1;
+    CounterProc calls = dsplib ? (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinAddScaledCalls") : nullptr;
+    return calls ? calls() : -1;
 }
 
 // Host inputs of the effect: distinct per channel and sample.
@@ -233,6 +235,7 @@ TEST_F(AudioProcessing, TheEffectMixesInItsOwnBufferAndOnlyReadsTheHostsInput)
         StereoBuffers buffers(kFrames);
         log.clear();
         int addsBefore = dsplibAddScaledCalls();
+        ASSERT_GE(addsBefore, 0) << "no stand-in dsplib.dll to count its calls";
         float *in[2] = {inputs.channel(0), inputs.channel(1)};
         instance.host.processReplacing(in, buffers.outputs, kFrames);
         EXPECT_EQ(dsplibAddScaledCalls(), addsBefore) << "the mix is ours, not the library's";
@@ -259,6 +262,7 @@ TEST_F(AudioProcessing, MdkStereoEffectGetsTheUnmixedInput)
     StereoBuffers buffers(64);
     fillInputs(buffers, 64);
     int addsBefore = dsplibAddScaledCalls();
+    ASSERT_GE(addsBefore, 0) << "no stand-in dsplib.dll to count its calls";
     processReplacing(buffers, 64);
     EXPECT_EQ(dsplibAddScaledCalls(), addsBefore);
     EXPECT_EQ(buffers.input[0][5], leftInput(5));

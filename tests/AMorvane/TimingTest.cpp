@@ -165,15 +165,14 @@ TEST(TimingFromHost, TempoChangeReachesTheRecordAtTheNextRefresh)
 TEST(TimingFromHost, EveryRefreshInitialisesTheDspLibraryAtTheSampleRate)
 {
     typedef int(__cdecl * CounterProc)();
-    HMODULE dsplib = GetModuleHandleA("dsplib.dll");
-    ASSERT_NE(dsplib, nullptr) << "the core imports dsplib.dll";
-    CounterProc initCalls = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinInitCalls");
-    CounterProc lastRate = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinLastInitRate");
-    ASSERT_TRUE(initCalls && lastRate);
-
     HostSettings settings = hostWith(true, 120.0, 0);
     settings.sampleRate = 48000.0f;
     InProcessPlugin instance(settings);
+    HMODULE dsplib = GetModuleHandleA("dsplib.dll");
+    ASSERT_NE(dsplib, nullptr) << "the instance loads the stand-in from the test Buzz folder as it is made";
+    CounterProc initCalls = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinInitCalls");
+    CounterProc lastRate = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinLastInitRate");
+    ASSERT_TRUE(initCalls && lastRate);
     int before = initCalls();
     refreshingCalls(instance, 512, 100);  // refreshes on calls 1 and 95
     EXPECT_EQ(initCalls(), before + 2);

@@ -1,5 +1,5 @@
 // The stand-in dsplib.dll against what the plug-ins expect of Buzz's real one: the decorated
-// __fastcall exports, the arithmetic, and the counters tests read.
+// __fastcall exports, the arithmetic, and the counters tests and the benchmark read.
 #include <windows.h>
 
 #include "RawCall.h"
@@ -38,7 +38,7 @@ Proc procAddress(HMODULE module, const char *name)
 class DsplibStandinTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { s_library = LoadLibraryA(binaryPath("dsplib.dll").c_str()); }
+    static void SetUpTestSuite() { s_library = LoadLibraryA(standinDsplibPath().c_str()); }
 
     static void TearDownTestSuite()
     {
@@ -49,7 +49,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_NE(s_library, nullptr) << "dsplib.dll beside the test, error " << GetLastError();
+        ASSERT_NE(s_library, nullptr) << standinDsplibPath() << ", error " << GetLastError();
         procAddress<ResetProc>(s_library, "DsplibStandinReset")();
         fillBuffers();
     }
@@ -131,8 +131,10 @@ TEST_F(DsplibStandinTest, ArithmeticIsThePlainOne)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fillBuffers();
+        const int callsBefore = counter("DsplibStandinCalls");
         c.run();
         EXPECT_EQ(out, c.expected);
+        EXPECT_EQ(counter("DsplibStandinCalls"), callsBefore + 1) << "each call is counted, whatever it is";
     }
 }
 
@@ -150,7 +152,10 @@ TEST_F(DsplibStandinTest, CountsInitAndScaledAddsForTests)
     get<BinaryProc>(kAdd)(out.data(), in.data(), 5);
     EXPECT_EQ(counter("DsplibStandinAddScaledCalls"), 1);
 
+    EXPECT_EQ(counter("DsplibStandinCalls"), 4);
+
     get<ResetProc>("DsplibStandinReset")();
     EXPECT_EQ(counter("DsplibStandinInitCalls"), 0);
     EXPECT_EQ(counter("DsplibStandinAddScaledCalls"), 0);
+    EXPECT_EQ(counter("DsplibStandinCalls"), 0);
 }

@@ -1,4 +1,5 @@
 // The options of quarnel-host, parsed without running anything.
+#include "HostBitness.h"
 #include "HostCommand.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         true},
         GoodCommandCase{"SweepChild", {"--sweep-machine", "Synth.dll", "p.dll"},
-                        [](const HostCommand &c) { return c.sweepMachine == "Synth.dll" && c.pluginPath == "p.dll"; },
+                        [](const HostCommand &c) {
+                            return c.sweepMachine == "Synth.dll" && c.pluginPath == "p.dll" && c.sweepDsplib.empty();
+                        },
                         false},
         GoodCommandCase{"ShortHelp", {"-h"}, [](const HostCommand &c) { return c.help; }, false},
         GoodCommandCase{"Version", {"--version"}, [](const HostCommand &c) { return c.version; }, false},
@@ -158,6 +161,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCommandCase{"JoinedBadValue", {"--block=0", "p.dll"}, "--block 0: expected"},
                       BadCommandCase{"TwoPluginsAfterTheDoubleDash", {"--", "a.dll", "b.dll"}, "more than one plug-in"},
                       BadCommandCase{"AnEmptyBuzzPath", {"--buzz-path", "", "p.dll"}, "--buzz-path"},
-                      BadCommandCase{"SweepAndABuzzPath", {"--sweep", "G", "--buzz-path", "B"}, "sets Buzz's folder itself"}),
+                      BadCommandCase{"SweepAndAChildsDsplib", {"--sweep", "G", "--sweep-dsplib", "d.dll"},
+                                     "picks each machine's dsplib.dll itself"},
+                      BadCommandCase{"AnEmptyChildsDsplib", {"--sweep-machine", "m.dll", "--sweep-dsplib", "", "p.dll"},
+                                     "--sweep-dsplib"}),
     [](const ::testing::TestParamInfo<BadCommandCase> &info) { return std::string(info.param.name); });
+
+// The 32-bit host's sweep runs its machines against the named Buzz folder's dsplib.dll; the
+// 64-bit host's machines run in their 32-bit server, which the sweep cannot hand one.
+TEST(CommandLineSweep, TakesABuzzPathInTheThirtyTwoBitHostOnly)
+{
+    HostCommand command;
+    std::string error;
+    const bool parsed = parse({"--sweep", "G", "--buzz-path", "C:\\Buzz"}, command, error);
+    EXPECT_EQ(parsed, !kHostIs64Bit) << error;
+    if (kHostIs64Bit)
+    {
+        EXPECT_NE(error.find("the 64-bit plug-ins' machines run in their 32-bit server"), std::string::npos) << error;
+    }
+    else
+    {
+        EXPECT_EQ(command.buzzPath, "C:\\Buzz");
+    }
+}
+
+TEST(CommandLineSweep, TheChildTakesTheDsplibItIsGiven)
+{
+    HostCommand command;
+    std::string error;
+    ASSERT_TRUE(parse({"--sweep-machine", "m.dll", "--sweep-dsplib", "C:\\Buzz\\dsplib.dll", "p.dll"}, command, error))
+        << error;
+    EXPECT_EQ(command.sweepDsplib, "C:\\Buzz\\dsplib.dll");
+    EXPECT_EQ(command.sweepMachine, "m.dll");
+}
 } // namespace

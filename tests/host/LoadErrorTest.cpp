@@ -48,22 +48,48 @@ std::vector<uint8_t> moduleHeadersFor(uint16_t machine, uint16_t magic)
     return bytes;
 }
 
-// Copied away from the stand-in dsplib.dll beside the test programs, host and plug-in alike.
-TEST(LoadError, AMissingDsplibIsNamedWithWhereItWasLookedFor)
+// A DLL given as the plug-in in a folder of its own with the host, away from a DLL it imports:
+// the host names that DLL and where it was looked for. Our plug-ins import no dsplib.dll, so a
+// DLL that does is none of this version's, and the host says where Buzz's library belongs.
+struct MissingDllCase
 {
-    CTempFolder folder("no-dsplib");
+    const char *name;
+    const char *builtDll;
+    const char *needs;
+    bool needsBuzzLibrary;
+};
+
+class LoadErrorOfAMissingDll : public ::testing::TestWithParam<MissingDllCase>
+{
+};
+
+TEST_P(LoadErrorOfAMissingDll, NamesItWithWhereItWasLookedFor)
+{
+    const MissingDllCase &c = GetParam();
+    CTempFolder folder(std::string("missing-") + c.name);
     ASSERT_TRUE(folder.made());
     ASSERT_TRUE(folder.addBuilt("quarnel-host.exe"));
-    ASSERT_TRUE(folder.addBuilt("OrvaleVst.dll"));
+    ASSERT_TRUE(CopyFileA(binaryPath(c.builtDll).c_str(), folder.file("OrvaleVst.dll").c_str(), FALSE));
     CTempFile printed(".txt");
     EXPECT_EQ(runProgramAt(folder.file("quarnel-host.exe"), "\"" + folder.file("OrvaleVst.dll") + "\"", printed.path()),
               1);
     const std::string report = printedBy(printed);
     EXPECT_TRUE(contains(report, "cannot load " + folder.file("OrvaleVst.dll") + " (error 126)")) << report;
-    EXPECT_TRUE(contains(report, "it needs dsplib.dll")) << report;
-    EXPECT_TRUE(contains(report, "beside quarnel-host.exe")) << report;
-    EXPECT_TRUE(contains(report, "PATH")) << report;
+    EXPECT_TRUE(contains(report, std::string("it needs ") + c.needs + ", which is neither beside the plug-in (" +
+                                     folder.path() + ") nor beside the host (" + folder.path() +
+                                     ") nor in a folder on PATH"))
+        << report;
+    EXPECT_EQ(contains(report, "dsplib.dll is Buzz's own and stays in Buzz's folder: the plug-ins of this version do "
+                               "not import it"),
+              c.needsBuzzLibrary)
+        << report;
+    EXPECT_FALSE(contains(report, "copy it")) << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(Dlls, LoadErrorOfAMissingDll,
+                         ::testing::Values(MissingDllCase{"BuzzLibrary", "UsesDsplibGen.dll", "dsplib.dll", true},
+                                           MissingDllCase{"OtherDll", "ProbeGenMono.dll", "ProbeLog.dll", false}),
+                         [](const ::testing::TestParamInfo<MissingDllCase> &info) { return std::string(info.param.name); });
 
 struct NotADllCase
 {
@@ -111,10 +137,10 @@ TEST(PeFacts, OfTheBuiltPlugins)
         EXPECT_TRUE(facts.isModule);
         EXPECT_TRUE(facts.isDll);
         EXPECT_EQ(facts.machine, kPeMachineI386);
-        bool dsplib = false;
+        // Buzz's library lies in Buzz's folder: a plug-in importing it would not load there.
+        EXPECT_FALSE(facts.imports.empty()) << plugin;
         for (const std::string &name : facts.imports)
-            dsplib = dsplib || name == "dsplib.dll";
-        EXPECT_TRUE(dsplib) << plugin << " imports " << facts.imports.size() << " DLLs";
+            EXPECT_NE(lstrcmpiA(name.c_str(), "dsplib.dll"), 0) << plugin << " imports " << name;
     }
 }
 

@@ -83,6 +83,9 @@ TEST_F(SettingsQuestion, BuzzPathWritesTheSettingsFileBeforeThePluginLoads)
     EXPECT_NE(report.find("set Buzz's folder in Quarnel.INI to " + buzz.mainDirectory()), std::string::npos)
         << report;
     EXPECT_NE(report.find("loaded the machine DemoDelay.dll"), std::string::npos) << report;
+    EXPECT_NE(report.find("Buzz's DSP library: " + buzz.dsplibPath()), std::string::npos)
+        << "the plug-in takes the folder's dsplib.dll: " << report;
+    EXPECT_EQ(report.find("holds no dsplib.dll"), std::string::npos) << report;
     EXPECT_EQ(m_settings.settingsValue("absent"), buzz.mainDirectory());
 }
 
@@ -102,6 +105,22 @@ TEST_F(SettingsQuestion, BuzzPathToNoFolderIsABadCommand)
               2);
     EXPECT_NE(printedBy(printed).find("there is no such folder"), std::string::npos) << printedBy(printed);
     EXPECT_EQ(m_settings.settingsValue("absent"), "absent");
+}
+
+TEST_F(SettingsQuestion, BuzzPathWithoutDsplibIsWarnedOf)
+{
+    BuzzInstall buzz(BuzzDsplib::None);
+    CTempFile printed(".txt");
+    ASSERT_EQ(runProgram("--buzz-path " + quoted(buzz.mainDirectory()) + " " + quoted(binaryPath("MorvaneVst.dll")),
+                         printed.path()),
+              0)
+        << printedBy(printed);
+    const std::string report = printedBy(printed);
+    EXPECT_NE(report.find("warning: " + buzz.mainDirectory() + " holds no dsplib.dll: the plug-ins take Buzz's DSP "
+                                                               "library from there"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Buzz's DSP library: none"), std::string::npos) << report;
 }
 
 TEST_F(SettingsQuestion, BuzzPathWithoutGearIsWarnedOf)

@@ -18,7 +18,8 @@ WavePicture wave(std::vector<int> low, std::vector<int> high)
 
 std::string wholeRun()
 {
-    return formatLine() + stepLine(sweep::kLoadStep) + loadedLine(4) + stepLine(sweep::kPlayStep) +
+    return formatLine() + stepLine(sweep::kLoadStep) + dsplibLine("C:\\Program Files\\Buzz\\dsplib.dll") +
+           loadedLine(4) + stepLine(sweep::kPlayStep) +
            playedLine(0.25, wave({-500, -1000, 0}, {500, 1000, 0})) + stepLine(sweep::kSaveStep) + savedLine(94) +
            stepLine(sweep::kReopenStep) + reopenedLine(0.125, wave({-3}, {7})) + stepLine(sweep::kReloadStep) +
            reloadedLine(0.5) + doneLine();
@@ -29,6 +30,7 @@ TEST(SweepProtocol, AWholeRunReadsBackAsWritten)
     ChildReport report = parseChildOutput(wholeRun());
     EXPECT_TRUE(report.formatSeen);
     EXPECT_EQ(report.lastStep, "reload");
+    EXPECT_EQ(report.dsplib, "C:\\Program Files\\Buzz\\dsplib.dll") << "a path with spaces, whole";
     EXPECT_TRUE(report.loaded);
     EXPECT_EQ(report.parameters, 4);
     EXPECT_TRUE(report.played);
@@ -44,6 +46,18 @@ TEST(SweepProtocol, AWholeRunReadsBackAsWritten)
     EXPECT_TRUE(report.done);
     EXPECT_FALSE(report.crashed);
     EXPECT_TRUE(report.failedStep.empty());
+}
+
+// A child whose process holds no dsplib.dll says so; one that ended before it could say anything
+// of it has said nothing.
+TEST(SweepProtocol, TheDsplibLineSaysNoneOrIsAbsent)
+{
+    EXPECT_EQ(dsplibLine(""), "dsplib none\n");
+    EXPECT_EQ(parseChildOutput(formatLine() + dsplibLine("")).dsplib, sweep::kNoDsplib);
+    EXPECT_EQ(parseChildOutput(formatLine() + stepLine(sweep::kLoadStep)).dsplib, "");
+    EXPECT_EQ(parseChildOutput(formatLine() + "dsplib \n").dsplib, "") << "an empty path is no path";
+    EXPECT_EQ(parseChildOutput(formatLine() + "dsplib C:\\a\tb\\dsplib.dll\n").dsplib, "C:\\a b\\dsplib.dll")
+        << "no control character reaches the report";
 }
 
 TEST(SweepProtocol, WindowsLineEndsReadAlike)

@@ -32,6 +32,7 @@ SweepRow passingRow(const std::string &name, bool effect = false)
     r.reloadRms = 0.00001;
     r.savedBytes = 94;
     r.playWave = r.reopenWave = rampPicture();
+    r.dsplib = "C:\\Buzz\\dsplib.dll";
     row.end.started = true;
     row.verdict = {Verdict::Pass, ""};
     return row;
@@ -59,15 +60,16 @@ TEST(SweepTable, CellsSayWhatEachStepGave)
 {
     EXPECT_EQ(rowCells(passingRow("Synth.dll")),
               (std::vector<std::string>{"Synth.dll", "generator", "yes", "4", "0.2500", "94 bytes", "0.2500 same",
-                                        "silent", "pass"}));
+                                        "silent", "C:\\Buzz\\dsplib.dll", "pass"}));
     SweepRow quieter = passingRow("Echo.dll", true);
     quieter.report.reopenRms = 0.125;
+    quieter.report.dsplib = sweep::kNoDsplib;
     quieter.verdict = {Verdict::CleanFailure, "in reopen: plays at RMS 0.1250, 0.2500 before"};
     EXPECT_EQ(rowCells(quieter),
               (std::vector<std::string>{"Echo.dll", "effect", "yes", "4", "0.2500", "94 bytes", "0.1250 differs",
-                                        "silent", "fail: in reopen: plays at RMS 0.1250, 0.2500 before"}));
+                                        "silent", "none", "fail: in reopen: plays at RMS 0.1250, 0.2500 before"}));
     EXPECT_EQ(rowCells(rowThatStopped("Crash.dll", Verdict::Crash, "0xC0000005 at 0x1 in Crash.dll+0x1 during load")),
-              (std::vector<std::string>{"Crash.dll", "generator", "no", "-", "-", "-", "-", "-",
+              (std::vector<std::string>{"Crash.dll", "generator", "no", "-", "-", "-", "-", "-", "-",
                                         "crash: 0xC0000005 at 0x1 in Crash.dll+0x1 during load"}));
 }
 
@@ -96,6 +98,23 @@ TEST(SweepTable, AVeryLongNameStandsOutOfItsColumn)
     EXPECT_LT(lines[0].find("kind"), 50u);
     EXPECT_EQ(lines[2].find("generator"), lines[0].find("kind"));
     EXPECT_TRUE(contains(lines[1], name + "  generator"));
+}
+
+// The library's full path, however long, keeps the result column in line.
+TEST(SweepTable, TheDsplibColumnIsAsWideAsItsLongestPath)
+{
+    SweepRow deep = passingRow("A.dll");
+    deep.report.dsplib = "C:\\" + std::string(150, 'd') + "\\dsplib.dll";
+    SweepRow none = passingRow("B.dll");
+    none.report.dsplib = sweep::kNoDsplib;
+    std::vector<std::string> lines = linesOf(sweepTable({deep, none, passingRow("C.dll")}));
+    ASSERT_EQ(lines.size(), 4u);
+    const size_t dsplib = lines[0].find("dsplib.dll"), result = lines[0].find("result");
+    ASSERT_GT(result, dsplib + deep.report.dsplib.size());
+    EXPECT_EQ(lines[1].substr(dsplib, deep.report.dsplib.size() + 2), deep.report.dsplib + "  ");
+    EXPECT_EQ(lines[2].substr(dsplib, 5), "none ");
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(result), "pass") << lines[i];
 }
 
 TEST(SweepTable, TheSummaryCountsEachVerdict)

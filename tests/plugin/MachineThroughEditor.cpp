@@ -16,7 +16,7 @@ std::vector<std::string> messagesDuring(const std::function<void()> &call)
     return texts;
 }
 
-TestBuzz::TestBuzz() : m_bReady(false)
+TestBuzz::TestBuzz(BuzzDsplib dsplib) : m_buzz(dsplib), m_bReady(false)
 {
     m_bReady = m_settings.locked() &&
                m_settings.writeSettingsFile("[Quarnel]\r\nBuzzPath=" + m_buzz.mainDirectory() + "\r\n");

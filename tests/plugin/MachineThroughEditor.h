@@ -22,8 +22,9 @@ std::vector<std::string> messagesDuring(const std::function<void()> &call);
 class TestBuzz
 {
 public:
-    TestBuzz();
+    explicit TestBuzz(BuzzDsplib dsplib = BuzzDsplib::Standin);
     bool ready() const { return m_bReady; }
+    std::string dsplibPath() const { return m_buzz.dsplibPath(); }
     // Copies a built machine into the Gear folder of the deliverable's kind.
     bool add(const DeliverableCase &deliverable, const char *builtDll, const std::string &name);
 

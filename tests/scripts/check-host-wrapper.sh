@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # scripts/host.sh as the README has users type it: it runs our host (with --64 the 64-bit one)
-# in the project's prefix, starts a display of its own when there is none, and passes the host's
-# exit code on; and the README's host examples go through it rather than through a bare wine call.
+# in the project's prefix, starts a display of its own when there is none, passes the host's
+# exit code on, and with --buzz-path has the plug-ins take that folder's dsplib.dll; and the
+# README's host examples go through it rather than through a bare wine call.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$ROOT"
@@ -17,6 +18,19 @@ grep -q '^quarnel-host64 [0-9]' <<<"$out" || fail "host.sh --64 --version printe
 
 out="$(bash scripts/host.sh build/bin/MorvaneVst.dll 2>&1 | tr -d '\r')" || fail "host.sh with a plug-in failed: $out"
 grep -q '^product: Morvane VST$' <<<"$out" || fail "host.sh with a plug-in printed: $out"
+
+# --buzz-path names Buzz's folder for good, and the plug-in takes that folder's dsplib.dll; the
+# suite's settings file is put back afterwards.
+settings="$WINEPREFIX/drive_c/windows/Quarnel.INI"
+buzz="$(mktemp -d)"
+cp "$settings" "$buzz.ini"
+trap 'cp "$buzz.ini" "$settings"; rm -rf "$buzz" "$buzz.ini"' EXIT
+mkdir -p "$buzz/Gear/Effects"
+cp build/bin/dsplib-standin/dsplib.dll "$buzz/"
+out="$(bash scripts/host.sh --buzz-path "$buzz" build/bin/MorvaneVst.dll 2>&1 | tr -d '\r')" ||
+  fail "host.sh --buzz-path failed: $out"
+grep -qxF "Buzz's DSP library: $(winepath -w "$buzz" 2>/dev/null)\dsplib.dll" <<<"$out" ||
+  fail "host.sh --buzz-path: the plug-in did not take that folder's dsplib.dll: $out"
 
 code=0
 out="$(bash scripts/host.sh --frobnicate 2>&1 | tr -d '\r')" || code=$?

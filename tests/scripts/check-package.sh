@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The package as a user gets it: made by scripts/package.sh, unpacked into an empty folder, and
-# both plug-ins loaded from there by the host from the package, with a dsplib.dll found on PATH
-# as Buzz's would be; then both 64-bit plug-ins by the package's 64-bit host, each running the
-# 32-bit plug-in beside it in the package's server, and showing that host what the 32-bit one
-# showed ours. Run by ctest in the test suite's prefix and display.
+# both plug-ins loaded from there by the host from the package, with a dsplib.dll nowhere but in
+# the Buzz folder that Quarnel.INI names, where Buzz keeps its own; then both 64-bit plug-ins by
+# the package's 64-bit host, each running the 32-bit plug-in beside it in the package's server,
+# and showing that host what the 32-bit one showed ours. Run by ctest in the test suite's prefix
+# and display; the settings file is put back afterwards.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 BIN="$ROOT/build/bin"
@@ -14,7 +15,9 @@ case "$zip" in */Quarnel-[0-9]*.zip) ;; *) echo "package.sh named no package: $z
 version="$(basename "$zip" .zip)"
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+settings="$WINEPREFIX/drive_c/windows/Quarnel.INI"
+cp "$settings" "$work/settings-before"
+trap 'cp "$work/settings-before" "$settings"; rm -rf "$work"' EXIT
 mkdir "$work/unpacked" "$work/buzz"
 unzip -q "$zip" -d "$work/unpacked"
 listing="$(cd "$work/unpacked" && find . -type f | sort | tr '\n' ' ')"
@@ -27,9 +30,11 @@ for topic in dsplib.dll Quarnel.INI BuzzPath= --sweep --buzz-path OrvaleVst64.dl
   grep -q -- "$topic" "$guide" || { echo "the user guide says nothing of $topic"; exit 1; }
 done
 
-# dsplib.dll as a user's Buzz folder holds it, that folder on PATH.
-cp "$BIN/dsplib.dll" "$work/buzz/"
-export WINEPATH="$(winepath -w "$work/buzz" 2>/dev/null)"
+# dsplib.dll as a user's Buzz folder holds it, that folder named by the settings file.
+mkdir -p "$work/buzz/Gear/Generators" "$work/buzz/Gear/Effects"
+cp "$BIN/dsplib-standin/dsplib.dll" "$work/buzz/"
+buzz="$(winepath -w "$work/buzz" 2>/dev/null)"
+printf '[Quarnel]\r\nBuzzPath=%s\r\n' "$buzz" >"$settings"
 package="$work/unpacked/$version"
 status=0
 
@@ -52,6 +57,8 @@ for plugin in OrvaleVst:"Orvale VST" MorvaneVst:"Morvane VST"; do
   dll="${plugin%%:*}" product="${plugin#*:}"
   out32="$(describe quarnel-host.exe "$dll.dll")" || { status=1; continue; }
   grep -q "^product: $product\$" <<<"$out32" || { echo "$dll.dll did not say its product"; status=1; }
+  grep -qxF "Buzz's DSP library: $buzz\dsplib.dll" <<<"$out32" ||
+    { echo "$dll.dll did not take the Buzz folder's dsplib.dll"; status=1; }
   out64="$(describe quarnel-host64.exe "${dll}64.dll")" || { status=1; continue; }
   [ -n "$(identity "$out64")" ] && [ "$(identity "$out64")" = "$(identity "$out32")" ] || {
     echo "${dll}64.dll showed the 64-bit host other than what $dll.dll showed ours:"

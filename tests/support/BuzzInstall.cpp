@@ -4,16 +4,22 @@
 
 #include <windows.h>
 
-BuzzInstall::BuzzInstall()
+#include <atomic>
+
+BuzzInstall::BuzzInstall(BuzzDsplib dsplib)
 {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
+    // Two made within one tick of the clock get folders of their own.
+    static std::atomic<int> s_made{0};
     m_main = std::string(temp) + "quarnel-buzz-" + std::to_string(GetCurrentProcessId()) + "-" +
-             std::to_string(GetTickCount());
+             std::to_string(GetTickCount()) + "-" + std::to_string(++s_made);
     CreateDirectoryA(m_main.c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear").c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear\\Generators").c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear\\Effects").c_str(), nullptr);
+    if (dsplib == BuzzDsplib::Standin)
+        CopyFileA(standinDsplibPath().c_str(), dsplibPath().c_str(), FALSE);
 }
 
 BuzzInstall::~BuzzInstall()

@@ -1,14 +1,22 @@
 // A throw-away Buzz installation for tests: a main directory with its Gear folders, filled
-// with copies of test machines, removed again when the object goes.
+// with copies of test machines, removed again when the object goes. Buzz keeps its DSP library
+// in the main directory, where the plug-ins look for it: there the installation holds a copy of
+// the stand-in dsplib.dll, unless the test asks for none.
 #pragma once
 
 #include <string>
 #include <vector>
 
+enum class BuzzDsplib
+{
+    Standin,
+    None,
+};
+
 class BuzzInstall
 {
 public:
-    BuzzInstall();
+    explicit BuzzInstall(BuzzDsplib dsplib = BuzzDsplib::Standin);
     ~BuzzInstall();
     BuzzInstall(const BuzzInstall &) = delete;
     BuzzInstall &operator=(const BuzzInstall &) = delete;
@@ -16,6 +24,7 @@ public:
     const std::string &mainDirectory() const { return m_main; }
     std::string generators() const { return m_main + "\\Gear\\Generators\\"; }
     std::string effects() const { return m_main + "\\Gear\\Effects\\"; }
+    std::string dsplibPath() const { return m_main + "\\dsplib.dll"; }
 
     // Copies a DLL from beside the test program into a folder, under a name of its own.
     bool add(const std::string &folder, const char *builtDll, const std::string &installedName);

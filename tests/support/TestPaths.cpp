@@ -15,3 +15,8 @@ std::string binaryPath(const char *fileName)
 {
     return binaryFolder() + fileName;
 }
+
+std::string standinDsplibPath()
+{
+    return binaryFolder() + "dsplib-standin\\dsplib.dll";
+}

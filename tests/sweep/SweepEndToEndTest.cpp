@@ -137,6 +137,8 @@ const Fixture kFixtures[] = {
     {"OwnDataHugeEff.dll", Eff, "pass", ""},
     {"OwnDataMdkGen.dll", Gen, "pass", ""},
     {"OwnDataMdkEff.dll", Eff, "pass", ""},
+    {"UsesDsplibGen.dll", Gen, "pass", ""},
+    {"UsesDsplibEff.dll", Eff, "pass", ""},
     {"AsksHandlerInInitGen.dll", Gen, "fail", kHandlerWhileLoading},
     {"AsksHandlerInInitEff.dll", Eff, "fail", kHandlerWhileLoading},
     {"AsksWaveInInitGen.dll", Gen, "fail", kWaveWhileLoading},
@@ -280,6 +282,10 @@ TEST_P(GearSweep, RowOf)
               std::string::npos)
         << "a progress line for it";
     EXPECT_NE(s_pSweep->html.find(std::string("<td>") + fixture.dll + "</td>"), std::string::npos) << "a row of the report";
+    // Every machine's host has the stand-in in the Buzz folder as it opens the plug-in, before
+    // the machine can crash or hang it.
+    EXPECT_NE(rowOf(fixture.dll).find("  " + s_pSweep->buzz.dsplibPath() + "  "), std::string::npos)
+        << rowOf(fixture.dll);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GearSweep, ::testing::ValuesIn(kFixtures),
@@ -306,7 +312,8 @@ TEST(GearSweepAsAWhole, EndsWithTheSummaryAndTheReportsPlace)
     EXPECT_NE(std::find(lines.begin(), lines.end(), summary), lines.end()) << s_pSweep->output;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "wrote the report to " + s_pSweep->report.path()), lines.end());
     EXPECT_EQ(heading().find("machine"), 0u) << s_pSweep->output;
-    for (const char *column : {"kind", "loads", "parameters", "plays", "saves", "reopens", "reloads", "result"})
+    for (const char *column :
+         {"kind", "loads", "parameters", "plays", "saves", "reopens", "reloads", "dsplib.dll", "result"})
         EXPECT_NE(heading().find(column), std::string::npos) << column;
 }
 

@@ -80,3 +80,9 @@ bool holdsGearFolder(const std::string &folder)
 {
     return isFolder(folder + "\\Gear\\Generators") || isFolder(folder + "\\Gear\\Effects");
 }
+
+bool holdsDsplib(const std::string &folder)
+{
+    DWORD attributes = GetFileAttributesW(widen(folder + "\\dsplib.dll").c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}

@@ -14,3 +14,5 @@ bool setBuzzPath(const std::string &folder, std::string &written, std::string &e
 
 // True when the folder holds Gear\Generators or Gear\Effects.
 bool holdsGearFolder(const std::string &folder);
+// True when the folder holds Buzz's DSP library, dsplib.dll, as Buzz's main folder does.
+bool holdsDsplib(const std::string &folder);

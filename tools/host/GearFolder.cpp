@@ -55,9 +55,14 @@ bool fullPath(const std::string &folder, std::string &path)
 }
 } // namespace
 
+bool existingFolder(const std::string &folder, std::string &path)
+{
+    return fullPath(folder, path) && isFolder(path);
+}
+
 bool readGearFolder(const std::string &folder, GearFolder &gear, std::string &error)
 {
-    if (!fullPath(folder, gear.path) || !isFolder(gear.path))
+    if (!existingFolder(folder, gear.path))
     {
         error = folder + " is not a folder";
         return false;

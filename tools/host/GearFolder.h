@@ -19,6 +19,9 @@ struct GearFolder
     std::vector<SweepMachine> machines;  // the generators, then the effects, each by name
 };
 
+// The folder's full path, without a trailing backslash; false when it is no folder.
+bool existingFolder(const std::string &folder, std::string &fullPath);
+
 // False, with a reason, for a folder that is missing, is not named Gear (the plug-ins look
 // below <main directory>\Gear and nowhere else) or holds neither machine folder.
 bool readGearFolder(const std::string &folder, GearFolder &gear, std::string &error);

@@ -5,7 +5,9 @@
 
 #include "BuzzPathSetting.h"
 #include "ChunkFile.h"
+#include "DsplibModule.h"
 #include "EditorWindow.h"
+#include "HostBitness.h"
 #include "RenderPlan.h"
 #include "RestoreCheck.h"
 #include "SweepChild.h"
@@ -83,7 +85,24 @@ bool setBuzzFolder(const HostCommand &command, CHostReport &report, std::string 
     if (!holdsGearFolder(written))
         report.warn(written + " holds no Gear\\Generators or Gear\\Effects folder: the plug-ins list the machines "
                     "found there");
+    if (!holdsDsplib(written))
+        report.warn(written + " holds no " + kDsplibFileName + ": the plug-ins take Buzz's DSP library from there, "
+                    "and machines that import it load only if one is on the host's DLL search path");
     return true;
+}
+
+// The 32-bit plug-in took Buzz's DSP library, if it found one, as it was made; a 64-bit one's is
+// in its server's process.
+void sayDsplib(CHostReport &report)
+{
+    if (kHostIs64Bit)
+        return;
+    const std::string path = loadedDsplibPath();
+    report.say("Buzz's DSP library: " +
+               (path.empty() ? std::string("none (no dsplib.dll in the Buzz folder Quarnel.INI names, nor on the "
+                                           "host's DLL search path): machines that import it do not load")
+                             : path) +
+               "\n");
 }
 
 int runPlugin(const HostCommand &command, CHostReport &report, std::string &error)
@@ -105,6 +124,7 @@ int runPlugin(const HostCommand &command, CHostReport &report, std::string &erro
         return kExitFailed;
     }
     report.say("plug-in: " + command.pluginPath + "\n" + host.describeIdentity());
+    sayDsplib(report);
     if (!command.machineName.empty() && !loadMachineThroughEditor(host, command, report, error))
         return kExitFailed;
     if (!command.loadChunkPath.empty() && !restoreState(host, command, plan, report, error))

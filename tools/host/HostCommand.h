@@ -32,7 +32,10 @@ struct HostCommand
     std::string reportPath = "quarnel-sweep.html";
     double timeLimitSeconds = 30.0;  // a sweep's child that prints nothing for so long is a hang
     std::string sweepMachine;   // the child's one machine, by file name
-    std::string buzzPath;       // written to the plug-ins' settings file before the plug-in loads
+    std::string sweepDsplib;    // the child's dsplib.dll, loaded before the plug-in; empty: the plug-in's own
+    // Without --sweep: written to the plug-ins' settings file before the plug-in loads. With it:
+    // the Buzz folder whose dsplib.dll the machines run against, in place of the Gear folder's parent.
+    std::string buzzPath;
     bool help = false;
     bool version = false;
 };

@@ -1,4 +1,5 @@
 // The option table of quarnel-host: a new option is one row and, if it needs one, a handler.
+#include "HostBitness.h"
 #include "HostCommand.h"
 
 #include <cmath>
@@ -159,6 +160,8 @@ bool setSweepMachine(HostCommand &c, const char *v)
     return isMachineFileName(v);
 }
 
+bool setSweepDsplib(HostCommand &c, const char *v) { return setText(c.sweepDsplib, v); }
+
 // INDEX=POSITION: a row of the editor's panel and where its slider goes.
 bool addSliderMove(HostCommand &c, const char *v)
 {
@@ -255,6 +258,7 @@ const OptionRow kOptions[] = {
     {"--report", true, setReport, "a file for the sweep's HTML report"},
     {"--time-limit", true, setTimeLimit, "a time from 1 to 86400 seconds"},
     {"--sweep-machine", true, setSweepMachine, "a machine's file name, without a folder"},
+    {"--sweep-dsplib", true, setSweepDsplib, "the dsplib.dll the machine runs against"},
     {"--buzz-path", true, setBuzzPath, "Buzz's main folder, the one that holds Gear"},
     {"--help", false, help, ""},
     {"-h", false, help, ""},
@@ -268,8 +272,11 @@ bool checkSweep(const HostCommand &command, std::string &error)
         error = "--sweep takes no plug-in: it uses --instrument and --effect";
     else if (!command.sweepMachine.empty() || !command.machineName.empty())
         error = "--sweep picks every machine itself";
-    else if (!command.buzzPath.empty())
-        error = "--sweep sets Buzz's folder itself, to the Gear folder's parent, while it runs";
+    else if (!command.sweepDsplib.empty())
+        error = "--sweep picks each machine's dsplib.dll itself: --buzz-path names the folder that holds it";
+    else if (kHostIs64Bit && !command.buzzPath.empty())
+        error = "--buzz-path: the 64-bit plug-ins' machines run in their 32-bit server, which takes dsplib.dll "
+                "from the Gear folder's parent";
     return error.empty();
 }
 

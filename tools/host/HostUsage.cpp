@@ -21,8 +21,8 @@ std::string hostUsage()
            "  -h, --help          this text\n"
            "  --version           the host's version\n"
            "Settings:\n"
-           "  --buzz-path DIR     set Buzz's main folder (the one holding Gear) in the plug-ins'\n"
-           "                      settings file Quarnel.INI in the Windows folder, for good\n"
+           "  --buzz-path DIR     set Buzz's main folder (the one holding Gear and dsplib.dll) in the\n"
+           "                      plug-ins' settings file Quarnel.INI in the Windows folder, for good\n"
            "Host answers:\n"
            "  --vst-version N     answer to the host version query (default 2400, 0 refuses)\n"
            "  --no-time-info      answer no time information\n"
@@ -61,7 +61,9 @@ std::string hostUsage()
            "  --report FILE.html  the HTML report (default quarnel-sweep.html)\n"
            "  --time-limit S      a machine whose host is stuck in one step for longer is ended\n"
            "                      as a hang (default 30)\n"
-           "  --seconds S         the length of each render (default 1)\n";
+           "  --seconds S         the length of each render (default 1)\n"
+           "  --buzz-path DIR     Buzz's main folder, whose dsplib.dll the machines run against\n"
+           "                      (default: the Gear folder's parent)\n";
 }
 
 std::string hostVersion()

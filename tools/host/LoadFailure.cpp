@@ -1,24 +1,14 @@
 #include "LoadFailure.h"
 
-#include "FileBytes.h"
+#include "DsplibModule.h"
 #include "HostBitness.h"
-#include "PeImports.h"
+#include "MissingImport.h"
 #include "WideText.h"
 
 #include <windows.h>
 
 namespace
 {
-// A module's headers and import table lie near its start, but its size is not ours to trust.
-constexpr size_t kMaxModuleBytes = 64u << 20;
-constexpr const char *kDsplib = "dsplib.dll";
-
-std::string folderOf(const std::string &path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 std::string programFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -26,37 +16,25 @@ std::string programFolder()
     return length < MAX_PATH ? folderOf(narrow(path)) : std::string();
 }
 
-// Where the plug-in's load looked: the plug-in's folder, then the usual order (the program's
-// folder, the system folders, PATH).
-bool findable(const std::string &name, const std::string &pluginFolder)
-{
-    const std::wstring wide = widen(name);
-    wchar_t found[MAX_PATH];
-    return GetModuleHandleW(wide.c_str()) ||
-           SearchPathW(widen(pluginFolder).c_str(), wide.c_str(), nullptr, MAX_PATH, found, nullptr) ||
-           SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, found, nullptr);
-}
-
 bool sameName(const std::string &a, const char *b)
 {
     return lstrcmpiW(widen(a).c_str(), widen(b).c_str()) == 0;
 }
 
-std::string missingDependency(const std::string &dllPath, const PeFacts &facts)
+std::string missingDependency(const std::string &dllPath)
 {
-    const std::string pluginFolder = folderOf(dllPath);
-    for (const std::string &name : facts.imports)
-    {
-        if (findable(name, pluginFolder))
-            continue;
-        std::string text = "it needs " + name + ", which is neither beside the plug-in (" + pluginFolder +
-                           ") nor beside the host (" + programFolder() + ") nor in a folder on PATH";
-        if (sameName(name, kDsplib))
-            text += std::string("; dsplib.dll comes with Buzz: copy it from Buzz's folder beside ") + kHostFileName +
-                    ", or add Buzz's folder to PATH";
-        return text;
-    }
-    return "a DLL it needs, or one that DLL needs in turn, is missing";
+    const std::string name = firstMissingImport(dllPath);
+    if (name.empty())
+        return "a DLL it needs, or one that DLL needs in turn, is missing";
+    std::string text = "it needs " + name + ", which is neither beside the plug-in (" + folderOf(dllPath) +
+                       ") nor beside the host (" + programFolder() + ") nor in a folder on PATH";
+    // Our plug-ins take Buzz's library from Buzz's folder as they run: one that imports it is an
+    // earlier build, or a machine given as a plug-in.
+    if (sameName(name, kDsplibFileName))
+        text += "; dsplib.dll is Buzz's own and stays in Buzz's folder: the plug-ins of this version do not "
+                "import it, they load it from the Buzz folder that Quarnel.INI names, so this DLL is an earlier "
+                "build of them or no plug-in of ours";
+    return text;
 }
 
 // A 32-bit plug-in reaches a 64-bit host through the 64-bit plug-in of its kind.
@@ -78,12 +56,6 @@ std::string notOurBitsDll(const PeFacts &facts, bool read)
     }
     return text;
 }
-
-bool readFacts(const std::string &dllPath, std::vector<uint8_t> &bytes, PeFacts &facts)
-{
-    std::string ignored;
-    return readFileBytes(dllPath, kMaxModuleBytes, bytes, ignored) && parsePeFacts(bytes.data(), bytes.size(), facts);
-}
 } // namespace
 
 std::string explainLoadFailure(const std::string &dllPath, unsigned long errorCode)
@@ -91,14 +63,14 @@ std::string explainLoadFailure(const std::string &dllPath, unsigned long errorCo
     std::string text = "cannot load " + dllPath + " (error " + std::to_string(errorCode) + ")";
     std::vector<uint8_t> bytes;
     PeFacts facts;
-    const bool read = readFacts(dllPath, bytes, facts);
+    const bool read = readModuleFacts(dllPath, facts, bytes);
     // Windows says 126 for a missing plug-in as well as for a missing dependency.
     if (GetFileAttributesW(widen(dllPath).c_str()) == INVALID_FILE_ATTRIBUTES)
         return text + ": there is no such file";
     switch (errorCode)
     {
     case ERROR_MOD_NOT_FOUND:
-        return text + ": " + (read ? missingDependency(dllPath, facts) : "a DLL it needs is missing");
+        return text + ": " + (read ? missingDependency(dllPath) : "a DLL it needs is missing");
     case ERROR_BAD_EXE_FORMAT:
         return text + ": " + notOurBitsDll(facts, read || !bytes.empty());
     }
@@ -109,7 +81,7 @@ std::string otherProcessorReason(const std::string &dllPath)
 {
     std::vector<uint8_t> bytes;
     PeFacts facts;
-    if (!readFacts(dllPath, bytes, facts) || facts.machine == kHostPeMachine)
+    if (!readModuleFacts(dllPath, facts, bytes) || facts.machine == kHostPeMachine)
         return std::string();
     return notOurBitsDll(facts, true);
 }

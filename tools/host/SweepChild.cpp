@@ -2,8 +2,10 @@
 
 #include "BackgroundAudio.h"
 #include "DialogWatcher.h"
+#include "DsplibModule.h"
 #include "EditorWindow.h"
 #include "FaultReport.h"
+#include "HostBitness.h"
 #include "SweepAudio.h"
 
 #include <algorithm>
@@ -69,7 +71,11 @@ private:
     {
         emit(stepLine(sweep::kLoadStep));
         std::string error;
-        if (!openPlugin(error) || !m_window->open(error))
+        if (!m_command.sweepDsplib.empty() && !preloadDsplib(m_command.sweepDsplib, error))
+            return fail(sweep::kLoadStep, error);
+        const bool opened = openPlugin(error);
+        reportDsplib();
+        if (!opened || !m_window->open(error))
             return fail(sweep::kLoadStep, error);
         if (!listed())
             return fail(sweep::kLoadStep, kNotListed);
@@ -161,6 +167,14 @@ private:
                                  : new CTestTone(kToneHz, m_command.settings.sampleRate));
         m_window.reset(new CEditorWindow(*m_host));
         return true;
+    }
+
+    // The 32-bit plug-in has taken its dsplib.dll once it is made. A 64-bit one runs the 32-bit
+    // plug-in in a server process, whose modules this process does not see.
+    static void reportDsplib()
+    {
+        if (!kHostIs64Bit)
+            emit(dsplibLine(loadedDsplibPath()));
     }
 
     bool listed() const

@@ -96,6 +96,8 @@ void readLine(const std::string &key, const std::string &rest, ChildReport &repo
     long number = 0;
     if (key == "step" && !rest.empty())
         report.lastStep = flattenText(rest, 32);
+    else if (key == "dsplib" && !rest.empty())
+        report.dsplib = flattenText(rest, sweep::kMaxMessageBytes);
     else if (key == "loaded" && wholeIn(rest, 0, kMaxParameters, number))
     {
         report.loaded = true;
@@ -148,6 +150,12 @@ std::string formatLine()
 std::string stepLine(const char *step)
 {
     return std::string("step ") + step + "\n";
+}
+
+std::string dsplibLine(const std::string &path)
+{
+    return "dsplib " + (path.empty() ? std::string(sweep::kNoDsplib) : flattenText(path, sweep::kMaxMessageBytes)) +
+           "\n";
 }
 
 std::string loadedLine(int parameters)

@@ -24,6 +24,9 @@ constexpr const char *kSaveStep = "save";
 constexpr const char *kReopenStep = "reopen";
 constexpr const char *kReloadStep = "reload";
 
+// What the child says of its dsplib.dll when its process holds none.
+constexpr const char *kNoDsplib = "none";
+
 // The fault report writes its line itself, with no help from the C runtime.
 constexpr const char *kCrashKey = "crash";
 } // namespace sweep
@@ -40,6 +43,7 @@ struct ChildReport
 {
     bool formatSeen = false;
     std::string lastStep;  // the step begun last
+    std::string dsplib;  // the full path of the dsplib.dll the child's process held, or kNoDsplib; empty: not said
     bool loaded = false;
     int parameters = -1;
     bool played = false;
@@ -61,6 +65,8 @@ struct ChildReport
 // Lines the child prints; each ends with a newline.
 std::string formatLine();
 std::string stepLine(const char *step);
+// The dsplib.dll module's full path; an empty path says there is none.
+std::string dsplibLine(const std::string &path);
 std::string loadedLine(int parameters);
 std::string playedLine(double rms, const WavePicture &wave);
 std::string savedLine(long bytes);

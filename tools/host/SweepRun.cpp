@@ -1,7 +1,9 @@
 #include "SweepRun.h"
 
 #include "BuzzPathOverride.h"
+#include "BuzzPathSetting.h"
 #include "ChildProcess.h"
+#include "DsplibModule.h"
 #include "FileBytes.h"
 #include "GearFolder.h"
 #include "HostBitness.h"
@@ -53,7 +55,7 @@ public:
     int run(std::string &report, std::string &error)
     {
         GearFolder gear;
-        if (!readGearFolder(m_command.sweepFolder, gear, error))
+        if (!readGearFolder(m_command.sweepFolder, gear, error) || !chooseDsplib(gear, error))
             return 2;
         if (!pluginsThere(error) || !m_settings.point(gear.mainDirectory, error))
             return 1;
@@ -72,6 +74,32 @@ public:
     }
 
 private:
+    // The plug-ins take dsplib.dll from the Buzz folder of their settings, the Gear folder's
+    // parent meanwhile; one from --buzz-path is loaded by each machine's host before the plug-in,
+    // which then shares it. Never one from elsewhere without a word.
+    bool chooseDsplib(const GearFolder &gear, std::string &error)
+    {
+        std::string folder = gear.mainDirectory;
+        if (!m_command.buzzPath.empty() && !existingFolder(m_command.buzzPath, folder))
+        {
+            error = "--buzz-path " + m_command.buzzPath + ": there is no such folder";
+            return false;
+        }
+        if (!holdsDsplib(folder))
+            warnOfNoDsplib(folder);
+        else if (!m_command.buzzPath.empty())
+            m_dsplib = folder + "\\" + kDsplibFileName;
+        return true;
+    }
+
+    static void warnOfNoDsplib(const std::string &folder)
+    {
+        std::fprintf(stderr,
+                     "warning: there is no %s in %s: machines that import Buzz's DSP library load only if one is "
+                     "on the host's DLL search path (--buzz-path DIR names Buzz's folder)\n",
+                     kDsplibFileName, folder.c_str());
+    }
+
     bool pluginsThere(std::string &error)
     {
         for (const std::string &plugin : {m_instrument, m_effect})
@@ -98,6 +126,7 @@ private:
         return quoted(programPath()) + " --sweep-machine " + quoted(machine.name) + " --seconds " +
                number(m_command.seconds >= 0.0 ? m_command.seconds : sweep::kDefaultSeconds) + " --rate " +
                number(settings.sampleRate) + " --block " + std::to_string(settings.blockSize) + " " +
+               (m_dsplib.empty() ? "" : "--sweep-dsplib " + quoted(m_dsplib) + " ") +
                quoted(machine.effect ? m_effect : m_instrument);
     }
 
@@ -119,6 +148,7 @@ private:
 
     const HostCommand &m_command;
     const std::string m_instrument, m_effect;
+    std::string m_dsplib;
     CBuzzPathOverride m_settings;
 };
 } // namespace

@@ -6,6 +6,7 @@
 namespace
 {
 constexpr size_t kMaxColumnWidth = 40;
+constexpr const char *kDsplibColumn = "dsplib.dll";
 // Below half of the last digit shown: such a level reads as silence.
 constexpr double kShownSilence = 5e-5;
 
@@ -31,6 +32,13 @@ size_t countOf(const std::vector<SweepRow> &rows, Verdict verdict)
                                  [verdict](const SweepRow &row) { return row.verdict.verdict == verdict; });
 }
 
+// A sweep's rows name one dsplib.dll or few, each a full path: that column is as wide as its
+// longest, so that the result after it stays in line.
+size_t widthLimit(size_t column)
+{
+    return sweepColumns()[column] == kDsplibColumn ? std::string::npos : kMaxColumnWidth;
+}
+
 std::string padded(const std::string &text, size_t width)
 {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
@@ -47,8 +55,8 @@ std::string tableLine(const std::vector<std::string> &cells, const std::vector<s
 
 const std::vector<std::string> &sweepColumns()
 {
-    static const std::vector<std::string> columns = {"machine", "kind", "loads", "parameters", "plays",
-                                                     "saves", "reopens", "reloads", "result"};
+    static const std::vector<std::string> columns = {"machine", "kind",    "loads",   "parameters", "plays",
+                                                     "saves",   "reopens", "reloads", kDsplibColumn, "result"};
     return columns;
 }
 
@@ -65,6 +73,7 @@ std::vector<std::string> rowCells(const SweepRow &row)
             report.savedBytes >= 0 ? std::to_string(report.savedBytes) + " bytes" : "-",
             reopenText(report),
             report.reloaded ? rmsText(report.reloadRms) : "-",
+            report.dsplib.empty() ? "-" : report.dsplib,
             result};
 }
 
@@ -76,7 +85,7 @@ std::string sweepTable(const std::vector<SweepRow> &rows)
     std::vector<size_t> widths(sweepColumns().size(), 0);
     for (const auto &cells : lines)
         for (size_t i = 0; i < cells.size(); ++i)
-            widths[i] = std::max(widths[i], std::min(cells[i].size(), kMaxColumnWidth));
+            widths[i] = std::max(widths[i], std::min(cells[i].size(), widthLimit(i)));
     std::string table;
     for (const auto &cells : lines)
         table += tableLine(cells, widths);

@@ -21,7 +21,8 @@ const std::vector<std::string> &sweepColumns();
 std::vector<std::string> rowCells(const SweepRow &row);
 
 // The rows under their headings, columns padded to the widest cell (a machine name of over 40
-// characters stands out of its column rather than widening it for all).
+// characters stands out of its column rather than widening it for all; the dsplib.dll column,
+// the full path of the library each machine ran against, or "none", is as wide as its longest).
 std::string sweepTable(const std::vector<SweepRow> &rows);
 
 // "N pass, N fail cleanly, N crash, N hang".

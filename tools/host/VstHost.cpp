@@ -72,9 +72,9 @@ CVstHost::~CVstHost()
 bool CVstHost::load(const std::string &dllPath)
 {
     unload();
-    // Dependencies such as dsplib.dll are looked for beside the plug-in first. That search leaves
-    // out the program's own folder, where most hosts have users put dsplib.dll, so a second try
-    // takes the usual order, as a host that loads by full path does.
+    // A plug-in's dependencies are looked for beside it first. That search leaves out the
+    // program's own folder, so a second try takes the usual order, as a host that loads by full
+    // path does.
     const std::wstring path = widen(dllPath);
     m_hModule = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!m_hModule && GetLastError() == ERROR_MOD_NOT_FOUND)

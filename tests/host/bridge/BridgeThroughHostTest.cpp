@@ -39,13 +39,15 @@ std::string quoted(const std::string &path)
     return "\"" + path + "\"";
 }
 
-// What a host prints of the plug-in, without the lines that name its file.
+// What a host prints of the plug-in, without the lines that name its file, and without the one
+// naming the dsplib.dll of the 32-bit host's process (the 64-bit host's is in the server's).
 std::vector<std::string> identityLines(const std::string &text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("loading ", 0) != 0 && line.rfind("plug-in: ", 0) != 0)
+        if (line.rfind("loading ", 0) != 0 && line.rfind("plug-in: ", 0) != 0 &&
+            line.rfind("Buzz's DSP library: ", 0) != 0)
             lines.push_back(line);
     return lines;
 }

@@ -1,0 +1,48 @@
+#include "MissingImport.h"
+
+#include "FileBytes.h"
+#include "WideText.h"
+
+#include <windows.h>
+
+namespace
+{
+// A module's headers and import table lie near its start, but its size is not ours to trust.
+constexpr size_t kMaxModuleBytes = 64u << 20;
+
+// Where a load of the module looks: the module's folder, then the usual order (the program's
+// folder, the system folders, PATH).
+bool findable(const std::string &name, const std::string &moduleFolder)
+{
+    const std::wstring wide = widen(name);
+    wchar_t found[MAX_PATH];
+    return GetModuleHandleW(wide.c_str()) ||
+           SearchPathW(widen(moduleFolder).c_str(), wide.c_str(), nullptr, MAX_PATH, found, nullptr) ||
+           SearchPathW(nullptr, wide.c_str(), nullptr, MAX_PATH, found, nullptr);
+}
+} // namespace
+
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+bool readModuleFacts(const std::string &modulePath, PeFacts &facts, std::vector<uint8_t> &bytes)
+{
+    std::string ignored;
+    return readFileBytes(modulePath, kMaxModuleBytes, bytes, ignored) && parsePeFacts(bytes.data(), bytes.size(), facts);
+}
+
+std::string firstMissingImport(const std::string &modulePath)
+{
+    std::vector<uint8_t> bytes;
+    PeFacts facts;
+    if (!readModuleFacts(modulePath, facts, bytes))
+        return std::string();
+    const std::string folder = folderOf(modulePath);
+    for (const std::string &name : facts.imports)
+        if (!findable(name, folder))
+            return name;
+    return std::string();
+}
