@@ -14,6 +14,7 @@
 #include "CVoiceTable.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
+#include "MachineProblem.h"
 
 #include <atomic>
 
@@ -114,6 +115,9 @@ public:
     // Bytes the machine's Init asked for past what its restored data held (it got zeros).
     int64_t getRestoredDataOverRead() const { return m_nRestoredDataOverRead; }
     const CMachineInfo *getMachineInfo() const { return m_pInfo; }
+    // Why the last load failed, in the user's words; "" when it did not, or failed before it
+    // looked at the DLL.
+    const char *getLoadProblem() const { return m_LoadProblem.text(); }
 
     // Timing; the thread that loads or processes.
     void updateTiming();
@@ -185,7 +189,7 @@ protected:
         return m_nMachineUsers.load() == 0 && m_nProcessUsers.load() == 0 && m_nEventUsers.load() == 0;
     }
     bool failLoad();
-    bool bindNewMachine();
+    bool bindNewMachine(const char *path);
     // Audio thread: one addition and one comparison per call, and at most one refresh.
     void refreshTimingIfDue(VstInt32 sampleFrames)
     {
@@ -321,6 +325,7 @@ protected:
     HMODULE m_hMachine;
     const CMachineInfo *m_pInfo;
     CMachineInterface *m_pInterface;
+    CMachineProblem m_LoadProblem;
     AMRVEditor *m_pEditor;
     CAdapterCallbacks m_Callbacks;
     InputMapEntry m_InputMap[kInputMapSize];

@@ -11,7 +11,7 @@
 class CPendingMessage
 {
 public:
-    static constexpr int kSize = 256;
+    static constexpr int kSize = 1024;
 
     CPendingMessage();
 

@@ -49,7 +49,7 @@ void AMRVEditor::ShowPendingMessages()
     if (m_bShowingMessage || !m_pEffect)
         return;
     CLifeHold life(m_pWindowLife);
-    char text[AMorvane::kTextSize];
+    char text[CPendingMessage::kSize];
     while (HasWindow() && m_pEffect->takePendingMessage(text, sizeof(text)))
     {
         m_bShowingMessage = true;

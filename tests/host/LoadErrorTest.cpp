@@ -1,7 +1,7 @@
 // A plug-in that Windows does not load: the host says which DLL is missing and where it was
 // looked for, or what the file is when it is no 32-bit DLL.
 #include "HostProgram.h"
-#include "PeImports.h"
+#include "PeFile.h"
 #include "TempFile.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -107,13 +107,15 @@ TEST(PeFacts, OfTheBuiltPlugins)
         std::string error;
         ASSERT_TRUE(readFileBytes(binaryPath(plugin), 64u << 20, bytes, error)) << error;
         PeFacts facts;
-        ASSERT_TRUE(parsePeFacts(bytes.data(), bytes.size(), facts)) << plugin;
-        EXPECT_TRUE(facts.isModule);
+        ASSERT_TRUE(readPeFacts(bytes.data(), bytes.size(), facts)) << plugin;
+        EXPECT_EQ(facts.shape, PeShape::Module);
+        EXPECT_TRUE(facts.exportsPluginEntry);
+        EXPECT_FALSE(facts.exportsGetInfo);
         EXPECT_TRUE(facts.isDll);
         EXPECT_EQ(facts.machine, kPeMachineI386);
         bool dsplib = false;
-        for (const std::string &name : facts.imports)
-            dsplib = dsplib || name == "dsplib.dll";
+        for (const PeImport &import : facts.imports)
+            dsplib = dsplib || import.dll == "dsplib.dll";
         EXPECT_TRUE(dsplib) << plugin << " imports " << facts.imports.size() << " DLLs";
     }
 }

@@ -2,15 +2,13 @@
 
 #include "FileBytes.h"
 #include "HostBitness.h"
-#include "PeImports.h"
+#include "PeFile.h"
 #include "WideText.h"
 
 #include <windows.h>
 
 namespace
 {
-// A module's headers and import table lie near its start, but its size is not ours to trust.
-constexpr size_t kMaxModuleBytes = 64u << 20;
 constexpr const char *kDsplib = "dsplib.dll";
 
 std::string folderOf(const std::string &path)
@@ -45,8 +43,9 @@ bool sameName(const std::string &a, const char *b)
 std::string missingDependency(const std::string &dllPath, const PeFacts &facts)
 {
     const std::string pluginFolder = folderOf(dllPath);
-    for (const std::string &name : facts.imports)
+    for (const PeImport &import : facts.imports)
     {
+        const std::string &name = import.dll;
         if (findable(name, pluginFolder))
             continue;
         std::string text = "it needs " + name + ", which is neither beside the plug-in (" + pluginFolder +
@@ -67,7 +66,7 @@ constexpr const char *kUseTheBridge =
 std::string notOurBitsDll(const PeFacts &facts, bool read)
 {
     std::string text = std::string("it is not a ") + kHostBits + " Windows DLL";
-    if (read && !facts.isModule)
+    if (read && facts.machine == 0)
         text += ": it is no Windows module at all";
     else if (read && facts.machine != kHostPeMachine)
     {
@@ -79,10 +78,14 @@ std::string notOurBitsDll(const PeFacts &facts, bool read)
     return text;
 }
 
+// True once the file header was read: its processor is known, whatever follows it.
 bool readFacts(const std::string &dllPath, std::vector<uint8_t> &bytes, PeFacts &facts)
 {
     std::string ignored;
-    return readFileBytes(dllPath, kMaxModuleBytes, bytes, ignored) && parsePeFacts(bytes.data(), bytes.size(), facts);
+    if (!readFileBytes(dllPath, kMaxPeFileBytes, bytes, ignored))
+        return false;
+    readPeFacts(bytes.data(), bytes.size(), facts);
+    return facts.machine != 0;
 }
 } // namespace
 
