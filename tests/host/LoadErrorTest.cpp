@@ -125,12 +125,13 @@ TEST(PeFacts, OfHeadersCutShort)
     std::vector<uint8_t> bytes = moduleHeadersFor(0x8664, 0x20b);
     PeFacts facts;
     for (size_t size : {0u, 2u, 63u, 0x83u, 0x90u})
-        EXPECT_FALSE(parsePeFacts(bytes.data(), size, facts)) << size;
-    EXPECT_TRUE(parsePeFacts(bytes.data(), bytes.size(), facts));
+        EXPECT_FALSE(readPeFacts(bytes.data(), size, facts)) << size;
+    EXPECT_TRUE(readPeFacts(bytes.data(), bytes.size(), facts));
     EXPECT_EQ(facts.machine, 0x8664);
     EXPECT_TRUE(facts.imports.empty());
     bytes[0x3C] = 0xF0;
     bytes[0x3D] = 0xFF;
-    EXPECT_FALSE(parsePeFacts(bytes.data(), bytes.size(), facts)) << "a header offset past the end";
+    EXPECT_FALSE(readPeFacts(bytes.data(), bytes.size(), facts)) << "a header offset past the end";
+    EXPECT_EQ(facts.shape, PeShape::Truncated);
 }
 } // namespace
