@@ -14,6 +14,8 @@ BuzzInstall::BuzzInstall()
     CreateDirectoryA((m_main + "\\Gear").c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear\\Generators").c_str(), nullptr);
     CreateDirectoryA((m_main + "\\Gear\\Effects").c_str(), nullptr);
+    // The probe machines' shared log, where a Buzz installation keeps the DLLs its machines share.
+    CopyFileA(binaryPath("ProbeLog.dll").c_str(), (m_main + "\\ProbeLog.dll").c_str(), FALSE);
 }
 
 BuzzInstall::~BuzzInstall()

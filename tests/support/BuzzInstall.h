@@ -1,5 +1,6 @@
 // A throw-away Buzz installation for tests: a main directory with its Gear folders, filled
-// with copies of test machines, removed again when the object goes.
+// with copies of test machines, removed again when the object goes. The probe machines' log
+// DLL lies in the main directory, where their imports are looked for.
 #pragma once
 
 #include <string>
