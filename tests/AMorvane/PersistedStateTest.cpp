@@ -185,7 +185,7 @@ TEST_F(PersistedState, AFailedReloadSaysWhyTheDllIsNoMachineOfThisPlugIn)
         std::snprintf(g_szBuzzPath, sizeof(g_szBuzzPath), "%s", own.mainDirectory().c_str());
         ASSERT_TRUE(own.add(kInstrument ? own.generators() : own.effects(), test.built, "Saved.dll"));
         InProcessPlugin fresh;
-        std::vector<uint8_t> chunk = chunkOf("Saved.dll", {12, 12, 0, 0, 0, 0}, {});
+        std::vector<uint8_t> chunk = chunkOf("Saved.dll", {12, 10, 0, 0, 0, 0}, {});
         EXPECT_EQ(restore(fresh, chunk), (VstIntPtr)chunk.size());
         EXPECT_EQ(std::string(fresh.plugin->getPendingMessage()).rfind(failure("Saved.dll") + ": " + test.says, 0),
                   0u)
