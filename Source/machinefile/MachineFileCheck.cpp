@@ -70,15 +70,6 @@ bool checkImports(const char *path, const PeFacts &facts, const char *buzzFolder
     }
     return true;
 }
-
-const char *fileNameOf(const char *path)
-{
-    const char *slash = std::strrchr(path, '\\');
-    const char *forward = std::strrchr(path, '/');
-    if (forward > slash)
-        slash = forward;
-    return slash ? slash + 1 : path;
-}
 } // namespace
 
 bool readPeFile(const char *path, PeFacts &facts)

@@ -9,17 +9,6 @@
 
 namespace
 {
-const char *fileNameOf(const char *path)
-{
-    if (!path)
-        return "";
-    const char *name = path;
-    for (const char *at = path; *at; ++at)
-        if (*at == '\\' || *at == '/')
-            name = at + 1;
-    return name;
-}
-
 // `name` is `prefix`, case aside, followed by a digit.
 bool isNumbered(const char *name, const char *prefix)
 {
@@ -36,6 +25,17 @@ bool isNamed(const char *name, const char *base)
     return _strnicmp(name, base, length) == 0 && (name[length] == '\0' || _stricmp(name + length, ".dll") == 0);
 }
 } // namespace
+
+const char *fileNameOf(const char *path)
+{
+    if (!path)
+        return "";
+    const char *name = path;
+    for (const char *at = path; *at; ++at)
+        if (*at == '\\' || *at == '/')
+            name = at + 1;
+    return name;
+}
 
 CMachineProblem::CMachineProblem() : m_eKind(MachineProblemKind::None), m_szText() {}
 

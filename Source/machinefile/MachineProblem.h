@@ -74,5 +74,8 @@ private:
 // name itself when it is not decorated. Bounded by `size`.
 void readableFunctionName(const char *decoratedName, char *text, int size);
 
+// The last part of a path: the file's name as every text says it.
+const char *fileNameOf(const char *path);
+
 // "Microsoft's MFC runtime", "Microsoft's C runtime", ...; null for a DLL of no known runtime.
 const char *runtimeDescription(const char *dllName);
