@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -31,10 +32,11 @@ protected:
                             {otherKindMachine(), "Other.dll"},
                             {"NotAModule.dll", "ReadMe.dll"}}))
             return false;
-        return m_Instance.open();
+        m_pInstance.reset(new EditorInstance());
+        return m_pInstance->open();
     }
 
-    HWND list() const { return m_Instance.control(AMRVEditor::kDllListId); }
+    HWND list() const { return m_pInstance->control(AMRVEditor::kDllListId); }
 
     int indexOf(const char *name) const
     {
@@ -45,7 +47,7 @@ protected:
     void choose(const char *name)
     {
         SendMessageA(list(), CB_SETCURSEL, indexOf(name), 0);
-        SendMessageA(m_Instance.mainWindow(), WM_COMMAND, MAKEWPARAM(AMRVEditor::kDllListId, CBN_SELCHANGE),
+        SendMessageA(m_pInstance->mainWindow(), WM_COMMAND, MAKEWPARAM(AMRVEditor::kDllListId, CBN_SELCHANGE),
                      reinterpret_cast<LPARAM>(list()));
     }
 
@@ -68,7 +70,7 @@ protected:
         item.hDC = memory;
         item.rcItem = place;
         item.itemData = (ULONG_PTR)SendMessageA(list(), CB_GETITEMDATA, index, 0);
-        SendMessageA(m_Instance.mainWindow(), WM_DRAWITEM, AMRVEditor::kDllListId, reinterpret_cast<LPARAM>(&item));
+        SendMessageA(m_pInstance->mainWindow(), WM_DRAWITEM, AMRVEditor::kDllListId, reinterpret_cast<LPARAM>(&item));
         int darkest = 255;
         for (int y = 0; y < place.bottom; ++y)
             for (int x = 0; x < place.right; ++x)
@@ -120,7 +122,8 @@ protected:
         return FALSE;
     }
 
-    EditorInstance m_Instance;
+    // Made once the catalogue is: the first editor would make one of its own.
+    std::unique_ptr<EditorInstance> m_pInstance;
 };
 } // namespace
 
@@ -138,8 +141,8 @@ TEST_F(RefusedMachines, AreListedGreyedBesideTheMachines)
         EXPECT_GE(darkest, grey - 16) << refused;
         EXPECT_LT(darkest, 255) << refused << ": its name is drawn";
     }
-    writeScreenshot(m_Instance.mainWindow(), "editor-refused-machines");
-    m_Instance.close();
+    writeScreenshot(m_pInstance->mainWindow(), "editor-refused-machines");
+    m_pInstance->close();
 }
 
 TEST_F(RefusedMachines, TheChosenOnesReasonIsTheListsTip)
@@ -158,20 +161,22 @@ TEST_F(RefusedMachines, TheChosenOnesReasonIsTheListsTip)
         const std::string tip = tipText();
         EXPECT_EQ(tip.substr(0, test.second.size()), test.second) << test.first;
         EXPECT_EQ(tip.empty(), test.second.empty()) << tip;
+        if (std::string(test.first) == "Old.dll")
+            writeScreenshot(m_pInstance->mainWindow(), "editor-refused-machine-chosen");
     }
-    m_Instance.close();
+    m_pInstance->close();
 }
 
 TEST_F(RefusedMachines, LoadOnOneSaysWhyAndKeepsTheMachineThere)
 {
     ASSERT_TRUE(openWithRefused());
-    ASSERT_TRUE(loadFromList(m_Instance, "Good.dll"));
-    ASSERT_TRUE(m_Instance.plugin()->isRunning());
+    ASSERT_TRUE(loadFromList(*m_pInstance, "Good.dll"));
+    ASSERT_TRUE(m_pInstance->plugin()->isRunning());
     for (const char *refused : {"Old.dll", "Other.dll", "ReadMe.dll"})
     {
         SCOPED_TRACE(refused);
         DialogDriver driver(GetCurrentThreadId(), {{IDOK, ""}});
-        ASSERT_TRUE(loadFromList(m_Instance, refused));
+        ASSERT_TRUE(loadFromList(*m_pInstance, refused));
         pumpMessagesFor(200);
         driver.finish();
         ASSERT_EQ(driver.seen().size(), 1u);
@@ -179,10 +184,10 @@ TEST_F(RefusedMachines, LoadOnOneSaysWhyAndKeepsTheMachineThere)
         const MachineEntry *entry = AMRVEditor::s_pDatabase->GetEntry(AMRVEditor::s_pDatabase->FindByFileName(refused));
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(driver.seen()[0].szText, entry->szReason);
-        EXPECT_TRUE(m_Instance.plugin()->isRunning());
-        EXPECT_STREQ(m_Instance.plugin()->getDllName(), "Good.dll");
-        EXPECT_TRUE(IsWindowEnabled(m_Instance.control(AMRVEditor::kResetId))) << "the panel stays";
+        EXPECT_TRUE(m_pInstance->plugin()->isRunning());
+        EXPECT_STREQ(m_pInstance->plugin()->getDllName(), "Good.dll");
+        EXPECT_TRUE(IsWindowEnabled(m_pInstance->control(AMRVEditor::kResetId))) << "the panel stays";
     }
     EXPECT_EQ(GetModuleHandleA("Old.dll"), nullptr);
-    m_Instance.close();
+    m_pInstance->close();
 }
