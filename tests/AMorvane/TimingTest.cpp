@@ -1,4 +1,6 @@
 // The timing record a machine reads: tempo, ticks per beat and sample rate from the host.
+#include "BuzzPath.h"
+#include "CBuzzDsplib.h"
 #include "ProbeMachines.h"
 #include "TimingMath.h"
 
@@ -147,15 +149,16 @@ TEST(TimingFromHost, TempoChangeReachesTheRecordAtTheNextRefresh)
 TEST(TimingFromHost, EveryRefreshInitialisesTheDspLibraryAtTheSampleRate)
 {
     typedef int(__cdecl * CounterProc)();
-    HMODULE dsplib = GetModuleHandleA("dsplib.dll");
-    ASSERT_NE(dsplib, nullptr) << "the core imports dsplib.dll";
-    CounterProc initCalls = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinInitCalls");
-    CounterProc lastRate = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinLastInitRate");
-    ASSERT_TRUE(initCalls && lastRate);
-
     HostSettings settings = hostWith(true, 120.0, 0);
     settings.sampleRate = 48000.0f;
     InProcessPlugin instance(settings);
+    // The plug-in loads Buzz's library before its first machine, and keeps it while it lives.
+    ASSERT_TRUE(CBuzzDsplib::ensureLoaded(g_szBuzzPath));
+    HMODULE dsplib = GetModuleHandleA("dsplib.dll");
+    ASSERT_NE(dsplib, nullptr);
+    CounterProc initCalls = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinInitCalls");
+    CounterProc lastRate = (CounterProc)(void *)GetProcAddress(dsplib, "DsplibStandinLastInitRate");
+    ASSERT_TRUE(initCalls && lastRate);
     int before = initCalls();
     refreshingCalls(instance, 512, 100);  // refreshes on calls 1 and 95
     EXPECT_EQ(initCalls(), before + 2);
