@@ -3,7 +3,6 @@
 #include "HostProgram.h"
 #include "PeFile.h"
 #include "TempFile.h"
-#include "TempFolder.h"
 #include "TestPaths.h"
 
 #include "FileBytes.h"
@@ -48,20 +47,17 @@ std::vector<uint8_t> moduleHeadersFor(uint16_t machine, uint16_t magic)
     return bytes;
 }
 
-// Copied away from the stand-in dsplib.dll beside the test programs, host and plug-in alike.
-TEST(LoadError, AMissingDsplibIsNamedWithWhereItWasLookedFor)
+// A DLL given to the host as a plug-in that imports a DLL nobody installed: the host names it and
+// where Windows looked for it.
+TEST(LoadError, AMissingDependencyIsNamedWithWhereItWasLookedFor)
 {
-    CTempFolder folder("no-dsplib");
-    ASSERT_TRUE(folder.made());
-    ASSERT_TRUE(folder.addBuilt("quarnel-host.exe"));
-    ASSERT_TRUE(folder.addBuilt("OrvaleVst.dll"));
     CTempFile printed(".txt");
-    EXPECT_EQ(runProgramAt(folder.file("quarnel-host.exe"), "\"" + folder.file("OrvaleVst.dll") + "\"", printed.path()),
-              1);
+    const std::string plugin = binaryPath("NeedsMissingHelper.dll");
+    EXPECT_EQ(runProgram("\"" + plugin + "\"", printed.path()), 1);
     const std::string report = printedBy(printed);
-    EXPECT_TRUE(contains(report, "cannot load " + folder.file("OrvaleVst.dll") + " (error 126)")) << report;
-    EXPECT_TRUE(contains(report, "it needs dsplib.dll")) << report;
-    EXPECT_TRUE(contains(report, "beside quarnel-host.exe")) << report;
+    EXPECT_TRUE(contains(report, "cannot load " + plugin + " (error 126)")) << report;
+    EXPECT_TRUE(contains(report, "it needs QuarnelMissingHelper.dll, which is neither beside the plug-in")) << report;
+    EXPECT_TRUE(contains(report, "nor beside the host")) << report;
     EXPECT_TRUE(contains(report, "PATH")) << report;
 }
 
@@ -113,10 +109,11 @@ TEST(PeFacts, OfTheBuiltPlugins)
         EXPECT_FALSE(facts.exportsGetInfo);
         EXPECT_TRUE(facts.isDll);
         EXPECT_EQ(facts.machine, kPeMachineI386);
-        bool dsplib = false;
+        // Buzz's library is loaded at run time, from Buzz's folder: no import of it can fail the
+        // plug-in's own load.
         for (const PeImport &import : facts.imports)
-            dsplib = dsplib || import.dll == "dsplib.dll";
-        EXPECT_TRUE(dsplib) << plugin << " imports " << facts.imports.size() << " DLLs";
+            EXPECT_NE(import.dll, "dsplib.dll") << plugin;
+        EXPECT_FALSE(facts.imports.empty());
     }
 }
 
