@@ -17,6 +17,11 @@
 # add_msvc_dll target links that DLL's import library. EXPORTS lists names the DLL must export
 # exactly as written; the build fails otherwise.
 #
+#   add_msvc_import_library(<name> DEF <file>)
+#
+# adds a target <name> for the import library of a DLL described by a .def file, for a DLL
+# that is not built here (a runtime, a library of Buzz's): LINK <name> imports from it.
+#
 #   add_msvc_machine(<name> SOURCES <file>... [any option of add_msvc_dll])
 #
 # does the same with the fixture runtime added to SOURCES, and requires the exports GetInfo and
@@ -49,6 +54,7 @@ endif()
 find_program(QUARNEL_MSVC_CLANG clang-14 REQUIRED)
 find_program(QUARNEL_MSVC_LINK lld-link-14 REQUIRED)
 find_program(QUARNEL_MSVC_READOBJ llvm-readobj-14 REQUIRED)
+find_program(QUARNEL_MSVC_DLLTOOL llvm-dlltool-14 REQUIRED)
 find_file(QUARNEL_MSVC_KERNEL32 libkernel32.a PATHS /usr/i686-w64-mingw32/lib
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
@@ -156,6 +162,19 @@ function(add_msvc_dll name)
   if(lib_targets)
     add_dependencies(${name} ${lib_targets})
   endif()
+endfunction()
+
+function(add_msvc_import_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "DEF" "")
+  get_filename_component(def ${ARG_DEF} ABSOLUTE)
+  set(implib ${CMAKE_CURRENT_BINARY_DIR}/${name}.lib)
+  add_custom_command(OUTPUT ${implib}
+    COMMAND ${QUARNEL_MSVC_DLLTOOL} -m i386 -d ${def} -l ${implib}
+    DEPENDS ${def}
+    COMMENT "MSVC-ABI import library ${name}.lib"
+    VERBATIM)
+  add_custom_target(${name} DEPENDS ${implib})
+  set_target_properties(${name} PROPERTIES MSVC_IMPORT_LIBRARY ${implib})
 endfunction()
 
 # Repeated list keywords add up, so the caller's SOURCES and EXPORTS are kept.

@@ -69,6 +69,8 @@ write_test_settings() {
   local buzz="$WINEPREFIX/drive_c/quarnel-test-buzz"
   mkdir -p "$buzz/Gear/Generators" "$buzz/Gear/Effects"
   cp "$STANDIN_DSPLIB" "$buzz/dsplib.dll"
+  # The probe machines import their log DLL, which machines find in Buzz's main folder.
+  [ -f "$BIN/ProbeLog.dll" ] && cp "$BIN/ProbeLog.dll" "$buzz/"
   printf '[Quarnel]\r\nBuzzPath=C:\\quarnel-test-buzz\r\n' >"$WINEPREFIX/drive_c/windows/Quarnel.INI"
 }
 

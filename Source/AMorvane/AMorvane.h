@@ -14,6 +14,7 @@
 #include "CVoiceTable.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
+#include "MachineProblem.h"
 
 #include <atomic>
 
@@ -123,6 +124,9 @@ public:
     HMODULE getMachineModule() const { return m_hMachine; }
     // The tracks the machine was given (SetNumTracks).
     int getTrackCount() const { return trackCount(); }
+    // Why the last load failed, in the user's words; "" when it did not, or failed before it
+    // looked at the DLL.
+    const char *getLoadProblem() const { return m_LoadProblem.text(); }
 
     // Timing; the thread that loads or processes.
     void updateTiming();
@@ -198,7 +202,7 @@ protected:
         return m_nMachineUsers.load() == 0 && m_nProcessUsers.load() == 0 && m_nEventUsers.load() == 0;
     }
     bool failLoad();
-    bool bindNewMachine();
+    bool bindNewMachine(const char *path);
     // Audio thread: one addition and one comparison per call, and at most one refresh.
     void refreshTimingIfDue(VstInt32 sampleFrames)
     {
@@ -338,6 +342,7 @@ protected:
     HMODULE m_hMachine;
     const CMachineInfo *m_pInfo;
     CMachineInterface *m_pInterface;
+    CMachineProblem m_LoadProblem;
     AMRVEditor *m_pEditor;
     CAdapterCallbacks m_Callbacks;
     InputMapEntry m_InputMap[kInputMapSize];

@@ -11,8 +11,8 @@
 class CPendingMessage
 {
 public:
-    // The longest report, the unsupported-service text with a long method name, fits whole.
-    static constexpr int kSize = 512;
+    // The longest report, a load's reason with a long path or method name, fits whole.
+    static constexpr int kSize = 1024;
 
     CPendingMessage();
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AEffect.h"
+#include "../machinefile/ProductNames.h"
 
 #if defined(QUARNEL_INSTRUMENT) == defined(QUARNEL_EFFECT)
 #error "build with exactly one of QUARNEL_INSTRUMENT and QUARNEL_EFFECT"
@@ -12,13 +13,13 @@ namespace deliverable
 #if defined(QUARNEL_INSTRUMENT)
 constexpr bool kIsInstrument = true;
 constexpr VstInt32 kUniqueId = fourCharCode('Q', 'r', 'n', 'I');
-constexpr const char *kProductString = "Orvale VST";
+constexpr const char *kProductString = kInstrumentProductName;
 constexpr const char *kModuleName = "OrvaleVst";
 constexpr const char *kGearFolder = "\\Gear\\Generators\\";
 #else
 constexpr bool kIsInstrument = false;
 constexpr VstInt32 kUniqueId = fourCharCode('Q', 'r', 'n', 'E');
-constexpr const char *kProductString = "Morvane VST";
+constexpr const char *kProductString = kEffectProductName;
 constexpr const char *kModuleName = "MorvaneVst";
 constexpr const char *kGearFolder = "\\Gear\\Effects\\";
 #endif

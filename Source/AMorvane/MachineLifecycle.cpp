@@ -1,7 +1,7 @@
 #include "AMorvane.h"
 #include "BuzzPath.h"
-#include "CBuzzDsplib.h"
 #include "Deliverable.h"
+#include "MachineFile.h"
 
 #include <cstring>
 
@@ -71,18 +71,14 @@ bool AMorvane::failLoad()
     return false;
 }
 
-bool AMorvane::bindNewMachine()
+bool AMorvane::bindNewMachine(const char *path)
 {
-    GetInfoProc getInfo = lookUp<GetInfoProc>(m_hMachine, "GetInfo");
-    if (!getInfo)
-        return false;
-    m_pInfo = getInfo();
-    if (!m_pInfo)
-        return false;
     CreateMachineProc createMachine = lookUp<CreateMachineProc>(m_hMachine, "CreateMachine");
+    m_pInterface = createMachine ? createMachine() : nullptr;
     if (!createMachine)
-        return false;
-    m_pInterface = createMachine();
+        m_LoadProblem.setNoCreateMachine(path);
+    else if (!m_pInterface)
+        m_LoadProblem.setNullMachine(path);
     if (!m_pInterface)
         return false;
     m_pInterface->pMasterInfo = &m_MasterInfo;
@@ -112,6 +108,7 @@ bool AMorvane::loadMachine(const char *path, const char *dllName, bool useDefaul
 
 bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDefaults)
 {
+    m_LoadProblem.clear();
     // A name that does not fit is refused rather than remembered cut short.
     if (!path || !dllName || std::strlen(dllName) >= sizeof(m_szDllName))
         return false;
@@ -120,9 +117,9 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
         releaseMachineLibrary();
         resetInputMap();
     }
-    CBuzzDsplib::ensureLoaded(g_szBuzzPath);
-    m_hMachine = LoadLibraryA(path);
-    if (!m_hMachine || !bindNewMachine())
+    // A DLL that is no machine of this plug-in's kind is refused before it is created.
+    const bool opened = openMachineFile(path, g_szBuzzPath, m_hMachine, m_pInfo, m_LoadProblem);
+    if (!opened || !bindNewMachine(path))
         return failLoad();
 
     updateTiming();

@@ -127,10 +127,14 @@ bool AMorvane::buildMachinePath(const char *name, char *path) const
     return written > 0 && written < kTextSize;
 }
 
+// With the reason, where the load got as far as the DLL. The name alone stays within the
+// 255 characters it always had.
 void AMorvane::reportFailedReload(const char *name)
 {
-    char message[kTextSize];
-    std::snprintf(message, sizeof(message), "ERROR: Could not reload the specified DLL? (%s)", name);
+    char message[CPendingMessage::kSize];
+    int written = std::snprintf(message, kTextSize, "ERROR: Could not reload the specified DLL? (%s)", name);
+    if (written > 0 && written < kTextSize && *m_LoadProblem.text())
+        std::snprintf(message + written, sizeof(message) - written, ": %s", m_LoadProblem.text());
     reportMessage(message);
 }
 
@@ -138,6 +142,7 @@ VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
 {
     if (isPreset || byteSize <= 0 || !data)
         return 0;
+    m_LoadProblem.clear();
     const char *name = nullptr;
     char path[kTextSize];
     bool usable = takePendingRestore(static_cast<const uint8_t *>(data), byteSize, name) &&

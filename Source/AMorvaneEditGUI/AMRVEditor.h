@@ -17,7 +17,9 @@ class CMachineDatabase;
 class CParameterRow;
 class CWindow;
 class CPopupMenu;
+class CToolTip;
 class CWindowLife;
+struct MachineEntry;
 
 class AMRVEditor : public AEffGUIEditor
 {
@@ -101,6 +103,15 @@ protected:
     bool CreateMainWindow(HWND hParent);
     bool CreateCommandBar();
     void FillMachineList();
+    void CreateMachineTip();
+    static bool HasMachines();
+    // The catalogue entry of the list's chosen item; none for the line that says there is none.
+    const MachineEntry *SelectedEntry() const;
+    void UpdateMachineTip();
+    // The list's own items: measured and drawn here, greyed where the DLL cannot be loaded.
+    bool OnListItemMessage(UINT message, LPARAM lParam);
+    void MeasureListItem(MEASUREITEMSTRUCT &item) const;
+    void DrawListItem(const DRAWITEMSTRUCT &item) const;
     void SetNoMachineState();
     void UpdateCommandBar();
     void SelectLoadedMachine();
@@ -159,6 +170,7 @@ protected:
     CWindow *m_pMainWnd;
     CWindow *m_pLoadButton;
     CComboBox *m_pDllList;
+    CToolTip *m_pMachineTip = nullptr;
     CWindow *m_pAboutButton;
     CWindow *m_pAttributesButton;
     CWindow *m_pCommandsButton;

@@ -2,7 +2,7 @@
 
 #include "CBuzzDsplib.h"
 #include "Deliverable.h"
-#include "MachineInterface.h"
+#include "MachineFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -35,7 +35,8 @@ bool CMachineDatabase::Scan(const char *directory)
     if (m_nCount != -1)
         return true;
     m_nCount = 0;
-    // Machines that import Buzz's library load only once it is.
+    // Machines that import Buzz's library load only once it is, and its functions are what
+    // their imports are checked against.
     CBuzzDsplib::ensureLoaded(directory);
     // A directory too long to name its machines in 256 bytes holds none we could load.
     char folder[kTextSize], pattern[kTextSize];
@@ -48,34 +49,35 @@ bool CMachineDatabase::Scan(const char *directory)
     do
     {
         if (!(item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            addEntry(folder, item.cFileName);
+            addEntry(directory, folder, item.cFileName);
     } while (m_nCount < kMaxEntries && FindNextFileA(listing, &item));
     FindClose(listing);
     return true;
 }
 
-bool CMachineDatabase::isMachine(const char *path) const
+void CMachineDatabase::checkMachine(MachineEntry &entry, const char *directory)
 {
-    HMODULE module = LoadLibraryA(path);
-    if (!module)
-        return false;
-    GetInfoProc getInfo = reinterpret_cast<GetInfoProc>(reinterpret_cast<void *>(GetProcAddress(module, "GetInfo")));
-    bool answers = getInfo && getInfo() != nullptr;
-    FreeLibrary(module);
-    return answers;
+    HMODULE module = nullptr;
+    const CMachineInfo *info = nullptr;
+    CMachineProblem problem;
+    entry.bLoadable = openMachineFile(entry.szPath, directory, module, info, problem);
+    if (module)
+        FreeLibrary(module);
+    std::snprintf(entry.szReason, sizeof(entry.szReason), "%s", problem.text());
 }
 
 // Names or paths that do not fit their 256 bytes are left out rather than cut short.
-void CMachineDatabase::addEntry(const char *folder, const char *fileName)
+void CMachineDatabase::addEntry(const char *directory, const char *folder, const char *fileName)
 {
     char path[kTextSize];
-    if (std::strlen(fileName) >= kTextSize || !joinPath(path, folder, fileName) || !isMachine(path))
+    if (std::strlen(fileName) >= kTextSize || !joinPath(path, folder, fileName))
         return;
     MachineEntry *entry = new (std::nothrow) MachineEntry;
     if (!entry)
         return;
     std::snprintf(entry->szPath, sizeof(entry->szPath), "%s", path);
     std::snprintf(entry->szFileName, sizeof(entry->szFileName), "%s", fileName);
+    checkMachine(*entry, directory);
     m_pEntries[m_nCount++] = entry;
 }
 

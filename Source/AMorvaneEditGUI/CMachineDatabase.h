@@ -1,11 +1,16 @@
-// The machines the deliverable can host: every DLL of its Gear folder that answers GetInfo.
-// One per process, shared by all editors; scanned once.
+// The DLLs of the deliverable's Gear folder: each one a machine it can host, or one it cannot,
+// with the reason in the words every load gives. One per process, shared by all editors;
+// scanned once.
 #pragma once
+
+#include "MachineProblem.h"
 
 struct MachineEntry
 {
     char szPath[256];      // the scanned folder and the file name
     char szFileName[256];  // as the directory listing gives it
+    bool bLoadable;
+    char szReason[CMachineProblem::kTextSize];  // why it is not loadable; "" when it is
 };
 
 class CMachineDatabase
@@ -16,8 +21,8 @@ public:
     CMachineDatabase();
     virtual ~CMachineDatabase();
 
-    // User-interface thread. Loads and releases every DLL of the folder, once; false only for
-    // a missing or empty directory.
+    // User-interface thread. Checks, loads and releases every DLL of the folder as a load
+    // does, once; false only for a missing or empty directory.
     bool Scan(const char *directory);
     const MachineEntry *GetEntry(int index) const;
     int FindByFileName(const char *fileName) const;
@@ -26,6 +31,6 @@ public:
     MachineEntry *m_pEntries[kMaxEntries];
 
 private:
-    bool isMachine(const char *path) const;
-    void addEntry(const char *folder, const char *fileName);
+    static void checkMachine(MachineEntry &entry, const char *directory);
+    void addEntry(const char *directory, const char *folder, const char *fileName);
 };

@@ -19,7 +19,7 @@ LRESULT CALLBACK AMRVEditor::EditorWndProc(HWND hWnd, UINT message, WPARAM wPara
     AMRVEditor *editor = reinterpret_cast<AMRVEditor *>(GetWindowLongPtrA(hWnd, GWLP_USERDATA));
     if (editor && message == WM_COMMAND)
         editor->OnCommand(LOWORD(wParam));
-    else if (editor && !editor->OnWindowMessage(message))
+    else if (editor && !editor->OnListItemMessage(message, lParam) && !editor->OnWindowMessage(message))
         editor->OnPanelMessage(message, wParam, lParam);
     return DefWindowProcA(hWnd, message, wParam, lParam);
 }
@@ -66,8 +66,10 @@ void AMRVEditor::OnCommand(int nId)
     case kVoicesId:
         stillOpen = ShowVoicesMenu();
         break;
+    case kDllListId:
+        UpdateMachineTip();
+        break;
     default:
-        // The list's notifications.
         break;
     }
     if (stillOpen && nId >= kFirstMachineCommandId && nId <= kLastMachineCommandId && m_pEffect)
@@ -86,9 +88,16 @@ void AMRVEditor::OnLoad()
     const MachineEntry *entry = s_pDatabase->GetEntry(s_pDatabase->FindByFileName(name));
     if (!entry)
         return;
-    // A failed load says nothing; the window just shows that no machine is there. The rebuild
-    // the load asks for is done here and now.
-    m_pEffect->loadMachine(entry->szPath, name, true);
+    // A greyed entry loads nothing, and the machine there stays.
+    if (!entry->bLoadable)
+    {
+        m_pEffect->reportMessage(entry->szReason);
+        return;
+    }
+    // A failed load says why; the window then shows that no machine is there. The rebuild the
+    // load asks for is done here and now.
+    if (!m_pEffect->loadMachine(entry->szPath, name, true) && *m_pEffect->getLoadProblem())
+        m_pEffect->reportMessage(m_pEffect->getLoadProblem());
     m_bRebuildRequested.store(false);
     if (m_pEffect->isLoaded())
     {

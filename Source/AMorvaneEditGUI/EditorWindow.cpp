@@ -5,6 +5,7 @@
 #include "CComboBox.h"
 #include "CFont.h"
 #include "CMachineDatabase.h"
+#include "CToolTip.h"
 #include "CWindow.h"
 #include "CWindowLife.h"
 #include "WindowClass.h"
@@ -15,13 +16,14 @@
 namespace
 {
 constexpr const char *kWindowClassName = "MorvaneWindowClass";
-constexpr const char *kNoMachinesLine = "<could not find any Buzz plug-ins>";
 constexpr const char *kChooseMachineNotice = "Choose a machine and press Load";
 constexpr UINT_PTR kRefreshTimerId = 1;
 constexpr RECT kNoticeRect = {0, 48, 480, 72};
 constexpr DWORD kNoticeStyle = WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_ENDELLIPSIS;
 constexpr DWORD kButtonStyle = WS_CHILD | WS_VISIBLE;
-constexpr DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_HASSTRINGS;
+// Owner-drawn, so that the DLLs the plug-in cannot load show greyed.
+constexpr DWORD kListStyle =
+    WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_SORT | CBS_HASSTRINGS | CBS_OWNERDRAWFIXED;
 
 struct ControlSpec
 {
@@ -44,13 +46,6 @@ const ControlSpec kCommandBar[] = {
     {"BUTTON", "Reset Parameters", kButtonStyle, {160, 20, 288, 40}, AMRVEditor::kResetId},
     {"BUTTON", "Voices: 1", kButtonStyle, {288, 20, 368, 40}, AMRVEditor::kVoicesId},
 };
-
-// An unscanned catalogue counts -1 entries: it has none.
-int catalogueSize()
-{
-    CMachineDatabase *database = AMRVEditor::s_pDatabase;
-    return database && database->m_nCount > 0 ? database->m_nCount : 0;
-}
 } // namespace
 
 bool AMRVEditor::open(void *parentWindow)
@@ -125,23 +120,13 @@ bool AMRVEditor::CreateCommandBar()
             return false;
         window->SetFont(m_pFont);
     }
+    CreateMachineTip();
     return true;
-}
-
-// The list is filled at each open and never while open: the catalogue does not change.
-void AMRVEditor::FillMachineList()
-{
-    m_pDllList->ResetContent();
-    for (int i = 0; i < catalogueSize(); ++i)
-        m_pDllList->AddString(s_pDatabase->GetEntry(i)->szFileName);
-    if (catalogueSize() == 0)
-        m_pDllList->AddString(kNoMachinesLine);
-    m_pDllList->SetCurSel(0);
 }
 
 void AMRVEditor::SetNoMachineState()
 {
-    m_pLoadButton->Enable(catalogueSize() > 0);
+    m_pLoadButton->Enable(HasMachines());
     m_pAttributesButton->Enable(false);
     m_pCommandsButton->Enable(false);
     m_pResetButton->Enable(false);
@@ -219,6 +204,8 @@ void AMRVEditor::close()
 // The main window takes its children with it; their objects then own nothing.
 void AMRVEditor::DeleteWindows()
 {
+    delete m_pMachineTip;
+    m_pMachineTip = nullptr;
     delete m_pMainWnd;
     m_pMainWnd = nullptr;
     delete m_pFont;

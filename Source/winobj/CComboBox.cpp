@@ -6,6 +6,23 @@ bool CComboBox::AddString(const char *pszText)
     return result != CB_ERR && result != CB_ERRSPACE;
 }
 
+int CComboBox::AddItem(const char *pszText, LPARAM nData)
+{
+    LRESULT index = Send(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pszText));
+    if (index == CB_ERR || index == CB_ERRSPACE)
+        return -1;
+    Send(CB_SETITEMDATA, static_cast<WPARAM>(index), nData);
+    return static_cast<int>(index);
+}
+
+LPARAM CComboBox::GetItemData(int nIndex) const
+{
+    if (nIndex < 0)
+        return 0;
+    LRESULT data = Send(CB_GETITEMDATA, static_cast<WPARAM>(nIndex));
+    return data == CB_ERR ? 0 : data;
+}
+
 int CComboBox::GetCount() const
 {
     return static_cast<int>(Send(CB_GETCOUNT));

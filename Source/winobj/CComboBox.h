@@ -8,6 +8,10 @@ class CComboBox : public CWindow
 public:
     void ResetContent() { Send(CB_RESETCONTENT); }
     bool AddString(const char *pszText);
+    // Adds an item carrying a value of the caller's; its index wherever sorting put it, or -1.
+    int AddItem(const char *pszText, LPARAM nData);
+    // 0 for an item that carries none, or for no item.
+    LPARAM GetItemData(int nIndex) const;
     int GetCount() const;
     int GetCurSel() const;
     void SetCurSel(int nIndex) { Send(CB_SETCURSEL, static_cast<WPARAM>(nIndex)); }

@@ -1,27 +1,12 @@
 #include "CListView.h"
 
+#include "CommonControls.h"
+
 #include <commctrl.h>
-
-namespace
-{
-using InitCommonControlsExFn = BOOL(WINAPI *)(const INITCOMMONCONTROLSEX *);
-
-bool registerListViewClass()
-{
-    HMODULE library = LoadLibraryA("comctl32.dll");
-    if (!library)
-        return false;
-    // The library stays loaded: the class it registers lives in it.
-    auto initialise = reinterpret_cast<InitCommonControlsExFn>(
-        reinterpret_cast<void *>(GetProcAddress(library, "InitCommonControlsEx")));
-    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES};
-    return initialise && initialise(&classes);
-}
-} // namespace
 
 bool CListView::EnsureClassRegistered()
 {
-    static const bool s_bRegistered = registerListViewClass();
+    static const bool s_bRegistered = RegisterCommonControls(ICC_LISTVIEW_CLASSES);
     return s_bRegistered;
 }
 

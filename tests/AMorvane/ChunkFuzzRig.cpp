@@ -216,7 +216,7 @@ bool ChunkFuzzRig::checkReported(const FuzzChunk &chunk)
     const char *message = m_instance.plugin->getPendingMessage();
     if (std::strncmp(message, kReloadError, sizeof(kReloadError) - 1) != 0)
         return fail(chunk, std::string("reported ") + message);
-    if (strnlen(message, AMorvane::kTextSize) >= (size_t)AMorvane::kTextSize)
+    if (strnlen(message, CPendingMessage::kSize) >= (size_t)CPendingMessage::kSize)
         return fail(chunk, "the message does not end within its buffer");
     ++m_nReported;
     return true;

@@ -68,6 +68,7 @@ struct FailureCase
 {
     const char *name;
     const char *dllName;
+    const char *says;  // the start of why the load failed, as the user reads it
 };
 
 class FailedLoad : public ProbeFixture, public ::testing::WithParamInterface<FailureCase>
@@ -85,6 +86,8 @@ TEST_P(FailedLoad, LeavesNothingRunningAndKeepsTheParameterCount)
     EXPECT_EQ(instance.plugin->getNumAttributes(), 0);
     EXPECT_EQ(instance.host.effect()->numParams, 4) << "the host keeps the last count";
     EXPECT_EQ(log.count(probeId(Shape::Mono), EvDetach), 1) << "the previous machine is gone";
+    EXPECT_EQ(std::string(instance.plugin->getLoadProblem()).rfind(GetParam().says, 0), 0u)
+        << instance.plugin->getLoadProblem();
 
     StereoBuffers buffers(64, 0.5f, 0.25f);
     processReplacing(buffers, 64);
@@ -97,12 +100,48 @@ TEST_P(FailedLoad, LeavesNothingRunningAndKeepsTheParameterCount)
     EXPECT_EQ(instance.plugin->getAttribute(0), 0);
 }
 
+// One of each file a Gear folder was seen to hold that is no machine of this plug-in.
 const FailureCase kFailures[] = {
-    {"MissingFile", "NoSuchMachine.dll"},
-    {"NoGetInfo", "NotAMachine.dll"},
-    {"NullInfo", "NullInfo.dll"},
-    {"NullMachine", "NullMachine.dll"},
+    {"MissingFile", "NoSuchMachine.dll", "NoSuchMachine.dll cannot be read"},
+    {"NotAModule", "NotAModule.dll", "NotAModule.dll is not a DLL: it is no Windows module at all"},
+    {"CutShort", "CutShort.dll", "CutShort.dll is cut short"},
+    {"SixtyFourBit", "SixtyFourBit.dll", "SixtyFourBit.dll is a 64-bit DLL"},
+    {"OurInstrument", "OrvaleVst.dll", "OrvaleVst.dll is one of our VST plug-ins"},
+    {"OurEffect", "MorvaneVst.dll", "MorvaneVst.dll is one of our VST plug-ins"},
+    {"NoGetInfo", "NotAMachine.dll", "NotAMachine.dll exports no GetInfo"},
+    {"NullInfo", "NullInfo.dll", "NullInfo.dll's GetInfo gives nothing"},
+    {"NullMachine", "NullMachine.dll",
+     kInstrument ? "NullMachine.dll's CreateMachine gives no machine" : "NullMachine.dll is a Buzz generator"},
+    {"Mfc", "NeedsMfc42.dll", "NeedsMfc42.dll needs MFC42.DLL, which is neither beside it"},
+    {"MadeUpDll", "NeedsMissingHelper.dll", "NeedsMissingHelper.dll needs QuarnelMissingHelper.dll"},
+    {"DsplibFunction", "NeedsDsplibFilters.dll",
+     "NeedsDsplibFilters.dll needs DSP_BW_InitLowpass (?DSP_BW_InitLowpass@@YIXAAUCBWState@@M@Z) from dsplib.dll"},
+    {"OtherKind", kInstrument ? "EffectAmongGenerators.dll" : "GeneratorAmongEffects.dll",
+     kInstrument ? "EffectAmongGenerators.dll is a Buzz effect: load it in Morvane VST"
+                 : "GeneratorAmongEffects.dll is a Buzz generator: load it in Orvale VST"},
 };
+
+// Refused before it is loaded: nothing of it ran, and nothing of it stays in the process.
+TEST_F(MachineLifecycle, AFileThatCannotBeAMachineIsNeverLoaded)
+{
+    for (const char *name : {"NotAModule.dll", "CutShort.dll", "SixtyFourBit.dll", "OrvaleVst.dll", "MorvaneVst.dll",
+                             "NotAMachine.dll", "NeedsMfc42.dll", "NeedsMissingHelper.dll", "NeedsDsplibFilters.dll"})
+    {
+        EXPECT_FALSE(loadFile(name)) << name;
+        EXPECT_EQ(GetModuleHandleA(name), nullptr) << name;
+    }
+}
+
+TEST_F(MachineLifecycle, AMachineOfTheOtherKindIsNeverCreated)
+{
+    const std::string other = kInstrument ? "EffectAmongGenerators.dll" : "GeneratorAmongEffects.dll";
+    EXPECT_FALSE(loadFile(other));
+    EXPECT_EQ(instance.plugin->getMachineInfo(), nullptr);
+    EXPECT_NE(GetModuleHandleA(other.c_str()), nullptr) << "its GetInfo was asked";
+    const std::string own = kInstrument ? "GeneratorAmongEffects.dll" : "EffectAmongGenerators.dll";
+    EXPECT_TRUE(loadFile(own)) << "the same machine of the plug-in's own kind loads";
+    EXPECT_STREQ(instance.plugin->getLoadProblem(), "");
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, FailedLoad, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase> &info) { return info.param.name; });

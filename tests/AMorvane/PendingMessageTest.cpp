@@ -35,13 +35,13 @@ TEST_F(PendingMessage, FirstMessageWinsUntilEmptied)
     EXPECT_STREQ(plugin->getPendingMessage(), "third");
 }
 
-TEST_F(PendingMessage, LongMessageKeepsItsFirst511Characters)
+TEST_F(PendingMessage, LongMessageKeepsItsFirst1023Characters)
 {
     std::string message;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 1300; ++i)
         message += (char)('a' + i % 26);
     plugin->reportMessage(message.c_str());
-    EXPECT_EQ(std::string(plugin->getPendingMessage()), message.substr(0, 511));
+    EXPECT_EQ(std::string(plugin->getPendingMessage()), message.substr(0, CPendingMessage::kSize - 1));
 }
 
 TEST_F(PendingMessage, NullMessageIsIgnored)

@@ -157,8 +157,41 @@ TEST_F(PersistedState, FailedReloadIsReportedAndStillAccepted)
 {
     std::vector<uint8_t> chunk = chunkOf("Missing.dll", {12, 12, 0, 0, 0, 0}, {});
     EXPECT_EQ(restore(saved, chunk), (VstIntPtr)chunk.size());
-    EXPECT_EQ(std::string(saved.plugin->getPendingMessage()), failure("Missing.dll"));
+    EXPECT_EQ(std::string(saved.plugin->getPendingMessage()),
+              failure("Missing.dll") + ": Missing.dll cannot be read: there is no such file, or it is not ours to read");
     EXPECT_FALSE(saved.plugin->isLoaded());
+}
+
+// The project names a DLL that is there but no machine this plug-in loads: the restore says so
+// after its own words, in the words of the load.
+TEST_F(PersistedState, AFailedReloadSaysWhyTheDllIsNoMachineOfThisPlugIn)
+{
+    const struct
+    {
+        const char *built;
+        const char *says;
+    } cases[] = {
+        {kInstrument ? "EffectAmongGenerators.dll" : "GeneratorAmongEffects.dll",
+         kInstrument ? "Saved.dll is a Buzz effect: load it in Morvane VST"
+                     : "Saved.dll is a Buzz generator: load it in Orvale VST"},
+        {"NeedsMfc42.dll", "Saved.dll needs MFC42.DLL"},
+        {"NeedsDsplibFilters.dll", "Saved.dll needs DSP_BW_InitLowpass"},
+        {"CutShort.dll", "Saved.dll is cut short"},
+    };
+    for (const auto &test : cases)
+    {
+        SCOPED_TRACE(test.built);
+        BuzzInstall own;
+        std::snprintf(g_szBuzzPath, sizeof(g_szBuzzPath), "%s", own.mainDirectory().c_str());
+        ASSERT_TRUE(own.add(kInstrument ? own.generators() : own.effects(), test.built, "Saved.dll"));
+        InProcessPlugin fresh;
+        std::vector<uint8_t> chunk = chunkOf("Saved.dll", {12, 10, 0, 0, 0, 0}, {});
+        EXPECT_EQ(restore(fresh, chunk), (VstIntPtr)chunk.size());
+        EXPECT_EQ(std::string(fresh.plugin->getPendingMessage()).rfind(failure("Saved.dll") + ": " + test.says, 0),
+                  0u)
+            << fresh.plugin->getPendingMessage();
+        EXPECT_FALSE(fresh.plugin->isLoaded());
+    }
 }
 
 TEST_F(PersistedState, ChunkLooksInTheDeliverablesOwnGearFolder)
@@ -166,7 +199,8 @@ TEST_F(PersistedState, ChunkLooksInTheDeliverablesOwnGearFolder)
     ASSERT_TRUE(install.add(otherFolder(), paramDllName("Chunk").c_str(), "OtherKind.dll"));
     std::vector<uint8_t> other = chunkOf("OtherKind.dll", {12, 14, 0, 0, 0, 0}, {});
     restore(saved, other);
-    EXPECT_EQ(std::string(saved.plugin->getPendingMessage()), failure("OtherKind.dll"));
+    EXPECT_EQ(std::string(saved.plugin->getPendingMessage()).rfind(failure("OtherKind.dll") + ": OtherKind.dll cannot be read", 0), 0u)
+        << saved.plugin->getPendingMessage();
     std::vector<uint8_t> own = chunkOf("Test.dll", {7, 9, 0, 0, 0, 0}, {});
     restore(saved, own);
     EXPECT_TRUE(saved.plugin->isRunning()) << "a first word other than 12 is read all the same";

@@ -1,4 +1,6 @@
 // The timing record a machine reads: tempo, ticks per beat and sample rate from the host.
+#include "BuzzPath.h"
+#include "CBuzzDsplib.h"
 #include "ProbeMachines.h"
 #include "TimingMath.h"
 

@@ -1,4 +1,5 @@
 // Loading from the list, and the command bar's state for each kind of machine.
+#include "DialogDriver.h"
 #include "EditorTestSupport.h"
 #include "ProbeLog.h"
 
@@ -49,14 +50,24 @@ TEST_F(EditorTest, LoadEnablesTheButtonsTheMachineNeeds)
     instance.close();
 }
 
-TEST_F(EditorTest, AFailedLoadShowsTheNoMachineState)
+// A DLL the catalogue took for a machine, whose CreateMachine then gives none.
+TEST_F(EditorTest, AFailedLoadSaysWhyAndShowsTheNoMachineState)
 {
-    ASSERT_TRUE(makeCatalogue({{probeMachine("Attrs"), "good.dll"}, {"NullMachine.dll", "null.dll"}}));
+    ASSERT_TRUE(makeCatalogue(
+        {{probeMachine("Attrs"), "good.dll"}, {kInstrument ? "NullMachine.dll" : "NullMachineEffect.dll", "null.dll"}}));
     EditorInstance instance;
     ASSERT_TRUE(instance.open());
     ASSERT_TRUE(loadFromList(instance, "good.dll"));
     ASSERT_TRUE(instance.plugin()->isLoaded());
-    ASSERT_TRUE(loadFromList(instance, "null.dll"));
+    {
+        DialogDriver driver(GetCurrentThreadId(), {{IDOK, ""}});
+        ASSERT_TRUE(loadFromList(instance, "null.dll"));
+        pumpMessagesFor(200);
+        driver.finish();
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].szCaption, "Quarnel");
+        EXPECT_EQ(driver.seen()[0].szText, "null.dll's CreateMachine gives no machine");
+    }
     EXPECT_FALSE(instance.plugin()->isLoaded());
     EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kAttributesId)));
     EXPECT_FALSE(IsWindowEnabled(instance.control(AMRVEditor::kCommandsId)));

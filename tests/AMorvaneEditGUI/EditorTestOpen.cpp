@@ -155,8 +155,8 @@ TEST_F(EditorTest, ListsTheWholeCatalogueSorted)
     EditorInstance instance;
     ASSERT_TRUE(instance.open());
     HWND list = instance.control(AMRVEditor::kDllListId);
-    // The list sorts without regard to case; the DLL that is no machine is not there.
-    EXPECT_EQ(listItems(list), (std::vector<std::string>{"Alpha.dll", "mid.dll", "zeta.dll"}));
+    // The list sorts without regard to case; the DLL that is no machine is there too, greyed.
+    EXPECT_EQ(listItems(list), (std::vector<std::string>{"Alpha.dll", "Broken.dll", "mid.dll", "zeta.dll"}));
     EXPECT_EQ(SendMessageA(list, CB_GETCURSEL, 0, 0), 0);
     EXPECT_TRUE(IsWindowEnabled(instance.control(AMRVEditor::kLoadId)));
     instance.close();

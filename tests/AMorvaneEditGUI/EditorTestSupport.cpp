@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "BuzzPath.h"
 #include "CMachineDatabase.h"
 #include "TestPaths.h"
 
@@ -72,6 +73,9 @@ bool EditorTest::makeCatalogue(const std::vector<std::pair<std::string, std::str
     for (const auto &machine : machines)
         if (!m_install.add(gearFolder(), machine.first.c_str(), machine.second))
             return false;
+    // The Buzz folder the plug-in loads machines with is the one the catalogue was made of, as
+    // when the first editor resolves it.
+    std::snprintf(g_szBuzzPath, sizeof(g_szBuzzPath), "%s", m_install.mainDirectory().c_str());
     // The last editor to go deletes it.
     AMRVEditor::s_pDatabase = new CMachineDatabase();
     AMRVEditor::s_pDatabase->Scan(m_install.mainDirectory().c_str());

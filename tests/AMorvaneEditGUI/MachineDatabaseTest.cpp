@@ -27,6 +27,19 @@ protected:
             names.insert(database.GetEntry(i)->szFileName);
         return names;
     }
+    std::set<std::string> loadableNames(const CMachineDatabase &database) const
+    {
+        std::set<std::string> names;
+        for (int i = 0; i < database.m_nCount; ++i)
+            if (database.GetEntry(i)->bLoadable)
+                names.insert(database.GetEntry(i)->szFileName);
+        return names;
+    }
+    std::string reasonOf(const CMachineDatabase &database, const char *fileName) const
+    {
+        const MachineEntry *entry = database.GetEntry(database.FindByFileName(fileName));
+        return entry ? entry->szReason : "(not listed)";
+    }
 
     BuzzInstall install;
 };
@@ -45,7 +58,13 @@ TEST_F(MachineDatabase, ListsTheMachinesOfItsOwnFolderOnly)
     CMachineDatabase database;
     EXPECT_EQ(database.m_nCount, -1);
     ASSERT_TRUE(database.Scan(install.mainDirectory().c_str()));
-    EXPECT_EQ(fileNames(database), (std::set<std::string>{"Alpha.dll", "Beta Machine.dll", "gamma.dll"}));
+    // Every DLL is there; only those this plug-in can load are loadable.
+    EXPECT_EQ(fileNames(database), (std::set<std::string>{"Alpha.dll", "Beta Machine.dll", "gamma.dll",
+                                                          "NotAMachine.dll", "NullInfo.dll", "ProbeLog.dll"}));
+    const std::set<std::string> loadable = deliverable::kIsInstrument
+                                               ? std::set<std::string>{"Alpha.dll", "gamma.dll"}
+                                               : std::set<std::string>{"Beta Machine.dll"};
+    EXPECT_EQ(loadableNames(database), loadable);
     int alpha = database.FindByFileName("Alpha.dll");
     ASSERT_GE(alpha, 0);
     EXPECT_EQ(std::string(database.GetEntry(alpha)->szPath), ownFolder() + "Alpha.dll");
@@ -53,6 +72,41 @@ TEST_F(MachineDatabase, ListsTheMachinesOfItsOwnFolderOnly)
     EXPECT_EQ(database.FindByFileName("Elsewhere.dll"), -1);
     EXPECT_EQ(database.GetEntry(database.m_nCount), nullptr);
     EXPECT_EQ(database.GetEntry(-1), nullptr);
+}
+
+// Each DLL that is no machine of this plug-in keeps the reason a load of it would give.
+TEST_F(MachineDatabase, KeepsWhyEachDllCannotBeLoaded)
+{
+    const char *otherKind = deliverable::kIsInstrument ? "EffectAmongGenerators.dll" : "GeneratorAmongEffects.dll";
+    const std::pair<const char *, const char *> cases[] = {
+        {"NotAModule.dll", "NotAModule.dll is not a DLL: it is no Windows module at all"},
+        {"CutShort.dll", "CutShort.dll is cut short"},
+        {"SixtyFourBit.dll", "SixtyFourBit.dll is a 64-bit DLL"},
+        {"OrvaleVst.dll", "OrvaleVst.dll is one of our VST plug-ins"},
+        {"NotAMachine.dll", "NotAMachine.dll exports no GetInfo"},
+        {"NullInfo.dll", "NullInfo.dll's GetInfo gives nothing"},
+        {"NeedsMfc42.dll", "NeedsMfc42.dll needs MFC42.DLL"},
+        {"NeedsMissingHelper.dll", "NeedsMissingHelper.dll needs QuarnelMissingHelper.dll"},
+        {"NeedsDsplibFilters.dll", "NeedsDsplibFilters.dll needs DSP_BW_InitLowpass"},
+        {otherKind, deliverable::kIsInstrument ? "EffectAmongGenerators.dll is a Buzz effect: load it in Morvane VST"
+                                               : "GeneratorAmongEffects.dll is a Buzz generator: load it in Orvale VST"},
+    };
+    for (const auto &test : cases)
+        ASSERT_TRUE(install.add(ownFolder(), test.first, test.first)) << test.first;
+    ASSERT_TRUE(install.add(ownFolder(), "BenchGenMono.dll", "Good.dll"));
+    CMachineDatabase database;
+    ASSERT_TRUE(database.Scan(install.mainDirectory().c_str()));
+    EXPECT_EQ(database.m_nCount, (int)(sizeof(cases) / sizeof(cases[0])) + 1);
+    for (const auto &test : cases)
+    {
+        EXPECT_EQ(reasonOf(database, test.first).rfind(test.second, 0), 0u) << reasonOf(database, test.first);
+        EXPECT_FALSE(database.GetEntry(database.FindByFileName(test.first))->bLoadable) << test.first;
+        EXPECT_EQ(GetModuleHandleA(test.first), nullptr) << "the scan leaves nothing of it loaded";
+    }
+    const MachineEntry *good = database.GetEntry(database.FindByFileName("Good.dll"));
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->bLoadable, deliverable::kIsInstrument);
+    EXPECT_EQ(std::string(good->szReason), deliverable::kIsInstrument ? "" : "Good.dll is a Buzz generator: load it in Orvale VST");
 }
 
 TEST_F(MachineDatabase, ScansOnlyOnce)

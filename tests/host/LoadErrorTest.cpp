@@ -1,7 +1,7 @@
 // A plug-in that Windows does not load: the host says which DLL is missing and where it was
 // looked for, or what the file is when it is no 32-bit DLL.
 #include "HostProgram.h"
-#include "PeImports.h"
+#include "PeFile.h"
 #include "TempFile.h"
 #include "TempFolder.h"
 #include "TestPaths.h"
@@ -133,14 +133,17 @@ TEST(PeFacts, OfTheBuiltPlugins)
         std::string error;
         ASSERT_TRUE(readFileBytes(binaryPath(plugin), 64u << 20, bytes, error)) << error;
         PeFacts facts;
-        ASSERT_TRUE(parsePeFacts(bytes.data(), bytes.size(), facts)) << plugin;
-        EXPECT_TRUE(facts.isModule);
+        ASSERT_TRUE(readPeFacts(bytes.data(), bytes.size(), facts)) << plugin;
+        EXPECT_EQ(facts.shape, PeShape::Module);
+        EXPECT_TRUE(facts.exportsPluginEntry);
+        EXPECT_FALSE(facts.exportsGetInfo);
         EXPECT_TRUE(facts.isDll);
         EXPECT_EQ(facts.machine, kPeMachineI386);
-        // Buzz's library lies in Buzz's folder: a plug-in importing it would not load there.
-        EXPECT_FALSE(facts.imports.empty()) << plugin;
-        for (const std::string &name : facts.imports)
-            EXPECT_NE(lstrcmpiA(name.c_str(), "dsplib.dll"), 0) << plugin << " imports " << name;
+        // Buzz's library is loaded at run time, from Buzz's folder: no import of it can fail the
+        // plug-in's own load.
+        for (const PeImport &import : facts.imports)
+            EXPECT_NE(import.dll, "dsplib.dll") << plugin;
+        EXPECT_FALSE(facts.imports.empty());
     }
 }
 
@@ -149,12 +152,13 @@ TEST(PeFacts, OfHeadersCutShort)
     std::vector<uint8_t> bytes = moduleHeadersFor(0x8664, 0x20b);
     PeFacts facts;
     for (size_t size : {0u, 2u, 63u, 0x83u, 0x90u})
-        EXPECT_FALSE(parsePeFacts(bytes.data(), size, facts)) << size;
-    EXPECT_TRUE(parsePeFacts(bytes.data(), bytes.size(), facts));
+        EXPECT_FALSE(readPeFacts(bytes.data(), size, facts)) << size;
+    EXPECT_TRUE(readPeFacts(bytes.data(), bytes.size(), facts));
     EXPECT_EQ(facts.machine, 0x8664);
     EXPECT_TRUE(facts.imports.empty());
     bytes[0x3C] = 0xF0;
     bytes[0x3D] = 0xFF;
-    EXPECT_FALSE(parsePeFacts(bytes.data(), bytes.size(), facts)) << "a header offset past the end";
+    EXPECT_FALSE(readPeFacts(bytes.data(), bytes.size(), facts)) << "a header offset past the end";
+    EXPECT_EQ(facts.shape, PeShape::Truncated);
 }
 } // namespace

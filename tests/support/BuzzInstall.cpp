@@ -20,6 +20,8 @@ BuzzInstall::BuzzInstall(BuzzDsplib dsplib)
     CreateDirectoryA((m_main + "\\Gear\\Effects").c_str(), nullptr);
     if (dsplib == BuzzDsplib::Standin)
         CopyFileA(standinDsplibPath().c_str(), dsplibPath().c_str(), FALSE);
+    // The probe machines' shared log, where a Buzz installation keeps the DLLs its machines share.
+    CopyFileA(binaryPath("ProbeLog.dll").c_str(), (m_main + "\\ProbeLog.dll").c_str(), FALSE);
 }
 
 BuzzInstall::~BuzzInstall()

@@ -1,7 +1,8 @@
 // A throw-away Buzz installation for tests: a main directory with its Gear folders, filled
 // with copies of test machines, removed again when the object goes. Buzz keeps its DSP library
 // in the main directory, where the plug-ins look for it: there the installation holds a copy of
-// the stand-in dsplib.dll, unless the test asks for none.
+// the stand-in dsplib.dll, unless the test asks for none. The probe machines' log DLL lies there
+// too, where their imports are looked for.
 #pragma once
 
 #include <string>

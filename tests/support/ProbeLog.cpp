@@ -2,7 +2,22 @@
 
 #include "TestPaths.h"
 
-ProbeLog::ProbeLog() : m_hLog(LoadLibraryA(binaryPath("ProbeLog.dll").c_str())) {}
+namespace
+{
+// The log the machines write: the copy a machine's import already brought in (from Buzz's
+// folder), held once more; else the one beside the test program.
+HMODULE openLog()
+{
+    char path[MAX_PATH] = {};
+    HMODULE loaded = GetModuleHandleA("ProbeLog.dll");
+    DWORD length = loaded ? GetModuleFileNameA(loaded, path, sizeof(path)) : 0;
+    if (length > 0 && length < sizeof(path))
+        return LoadLibraryA(path);
+    return LoadLibraryA(binaryPath("ProbeLog.dll").c_str());
+}
+} // namespace
+
+ProbeLog::ProbeLog() : m_hLog(openLog()) {}
 
 void ProbeLog::clear() const
 {

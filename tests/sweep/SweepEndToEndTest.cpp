@@ -28,7 +28,6 @@ struct Fixture
     const char *detail;   // a part of what the result column says after the verdict
 };
 
-const char kNotListed[] = "in load: the plug-in does not list it";
 const char kUnsupported[] = "in play: Quarnel: The Plug-in requested one or more Buzz resources (GetWave())";
 const char kWaveWhileLoading[] = "in load: Quarnel: The Plug-in requested one or more Buzz resources (GetWave())";
 const char kHandlerWhileLoading[] =
@@ -159,9 +158,21 @@ const Fixture kFixtures[] = {
     {"GranularEff.dll", Eff, "pass", ""},
     {"GranularSwitchGen.dll", Gen, "pass", ""},
     {"GranularSwitchEff.dll", Eff, "pass", ""},
-    {"NotAMachine.dll", Gen, "fail", kNotListed},
-    {"NullInfo.dll", Gen, "fail", kNotListed},
-    {"NullMachine.dll", Gen, "fail", "in load: the plug-in did not load it"},
+    {"NotAMachine.dll", Gen, "fail", "in load: NotAMachine.dll exports no GetInfo: it is no Buzz machine"},
+    {"NullInfo.dll", Gen, "fail", "in load: NullInfo.dll's GetInfo gives nothing"},
+    {"NullMachine.dll", Gen, "fail", "in load: NullMachine.dll's CreateMachine gives no machine"},
+    // What real Gear folders held besides machines this plug-in loads, each row in its own words.
+    {"NeedsDsplibFilters.dll", Gen, "fail",
+     "in load: NeedsDsplibFilters.dll needs DSP_BW_InitLowpass (?DSP_BW_InitLowpass@@YIXAAUCBWState@@M@Z) from "
+     "dsplib.dll"},
+    {"NeedsMfc42.dll", Gen, "fail", "in load: NeedsMfc42.dll needs MFC42.DLL"},
+    {"NeedsMissingHelper.dll", Eff, "fail", "in load: NeedsMissingHelper.dll needs QuarnelMissingHelper.dll"},
+    {"GeneratorAmongEffects.dll", Eff, "fail", "in load: GeneratorAmongEffects.dll is a Buzz generator: load it in Orvale VST"},
+    {"EffectAmongGenerators.dll", Gen, "fail", "in load: EffectAmongGenerators.dll is a Buzz effect: load it in Morvane VST"},
+    {"CutShort.dll", Gen, "fail", "in load: CutShort.dll is cut short"},
+    {"SixtyFourBit.dll", Eff, "fail", "in load: SixtyFourBit.dll is a 64-bit DLL"},
+    {"NotAModule.dll", Eff, "fail", "in load: NotAModule.dll is not a DLL: it is no Windows module at all"},
+    {"MorvaneVst.dll", Eff, "fail", "in load: MorvaneVst.dll is one of our VST plug-ins"},
     {"WaveInWork.dll", Eff, "fail", kUnsupported},
     {"CrashInit.dll", Gen, "crash", "0xC0000005 at 0x"},
     {"HangInit.dll", Eff, "hang", "no sign of life for 60 s, during load"},

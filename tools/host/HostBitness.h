@@ -3,7 +3,7 @@
 // program calls itself and which plug-ins it can load follow from the pointer size alone.
 #pragma once
 
-#include "PeImports.h"
+#include "PeFile.h"
 
 constexpr bool kHostIs64Bit = sizeof(void *) == 8;
 

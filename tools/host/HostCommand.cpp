@@ -5,6 +5,7 @@
 
 #include "BuzzPathSetting.h"
 #include "ChunkFile.h"
+#include "DialogWatcher.h"
 #include "DsplibModule.h"
 #include "EditorWindow.h"
 #include "HostBitness.h"
@@ -35,13 +36,31 @@ std::string automationSince(const CVstHost &host, size_t before, int index)
     return "the host was not told of it";
 }
 
+// The plug-in says why in a box of its editor, which the watcher answered; its words are the
+// error's.
+bool checkMachineLoaded(CVstHost &host, CEditorWindow &window, CDialogWatcher &watcher, const std::string &name,
+                        std::string &error)
+{
+    window.pump();
+    std::string running;
+    if (runningMachine(host, running) && running == name)
+        return true;
+    error = "the plug-in did not load the machine " + name;
+    for (const std::string &text : watcher.takeTexts())
+        error += ": " + text;
+    return false;
+}
+
 // As a user would: the editor opens, the machine is picked from its list and loaded, the editor
 // closes again; the machine stays in the plug-in.
 bool loadMachineThroughEditor(CVstHost &host, const HostCommand &command, CHostReport &report, std::string &error)
 {
     report.say("opening the editor to load the machine " + command.machineName + "\n");
+    CDialogWatcher watcher;
+    watcher.start();
     CEditorWindow window(host);
-    if (!window.open(error) || !window.loadMachine(command.machineName, error))
+    if (!window.open(error) || !window.loadMachine(command.machineName, error) ||
+        !checkMachineLoaded(host, window, watcher, command.machineName, error))
         return false;
     report.say("loaded the machine " + command.machineName + " through the editor; the plug-in has " +
                std::to_string(host.effect()->numParams) + " parameters\n");

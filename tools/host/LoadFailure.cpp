@@ -45,7 +45,7 @@ constexpr const char *kUseTheBridge =
 std::string notOurBitsDll(const PeFacts &facts, bool read)
 {
     std::string text = std::string("it is not a ") + kHostBits + " Windows DLL";
-    if (read && !facts.isModule)
+    if (read && facts.machine == 0)
         text += ": it is no Windows module at all";
     else if (read && facts.machine != kHostPeMachine)
     {

@@ -7,9 +7,6 @@
 
 namespace
 {
-// A module's headers and import table lie near its start, but its size is not ours to trust.
-constexpr size_t kMaxModuleBytes = 64u << 20;
-
 // Where a load of the module looks: the module's folder, then the usual order (the program's
 // folder, the system folders, PATH).
 bool findable(const std::string &name, const std::string &moduleFolder)
@@ -31,7 +28,10 @@ std::string folderOf(const std::string &path)
 bool readModuleFacts(const std::string &modulePath, PeFacts &facts, std::vector<uint8_t> &bytes)
 {
     std::string ignored;
-    return readFileBytes(modulePath, kMaxModuleBytes, bytes, ignored) && parsePeFacts(bytes.data(), bytes.size(), facts);
+    if (!readFileBytes(modulePath, kMaxPeFileBytes, bytes, ignored))
+        return false;
+    readPeFacts(bytes.data(), bytes.size(), facts);
+    return facts.machine != 0;
 }
 
 std::string firstMissingImport(const std::string &modulePath)
@@ -41,8 +41,8 @@ std::string firstMissingImport(const std::string &modulePath)
     if (!readModuleFacts(modulePath, facts, bytes))
         return std::string();
     const std::string folder = folderOf(modulePath);
-    for (const std::string &name : facts.imports)
-        if (!findable(name, folder))
-            return name;
+    for (const PeImport &import : facts.imports)
+        if (!findable(import.dll, folder))
+            return import.dll;
     return std::string();
 }

@@ -2,15 +2,15 @@
 // table: what "error 126" leaves unsaid. Our host and the bridge's 32-bit server both say it.
 #pragma once
 
-#include "PeImports.h"
+#include "PeFile.h"
 
 #include <string>
 
 // The folder part of a path; "." for a bare file name.
 std::string folderOf(const std::string &path);
 
-// The module's headers and import table, from a file read up to a bounded size; false when the
-// file cannot be read or is no module.
+// The module's headers and import table, from a file read up to a bounded size; true once its
+// file header was read (its processor is known), whatever follows it.
 bool readModuleFacts(const std::string &modulePath, PeFacts &facts, std::vector<uint8_t> &bytes);
 
 // The first DLL the module imports that is neither loaded in this process already, nor beside

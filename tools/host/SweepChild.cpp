@@ -22,9 +22,10 @@ constexpr long kBlocksAroundReload = 8;
 constexpr unsigned kAudioWaitMs = 10000;
 // The plug-ins keep at most 16 MiB of a machine's own data, and far less of the rest.
 constexpr VstIntPtr kMaxChunkBytes = 17 << 20;
-// What the catalogue leaves out of the editor's list.
-constexpr const char *kNotListed =
-    "the plug-in does not list it: it does not load, or exports no GetInfo, or its GetInfo gives nothing";
+// The editor lists every DLL of its folder, those it cannot load greyed, with the reason a
+// Load then gives; it leaves out only what it has no room for.
+constexpr const char *kNotListed = "the plug-in does not list it: its name or path is longer than the plug-in "
+                                   "keeps, or it comes after the first 256 DLLs of the folder";
 
 // Each line goes out at once: the process may end at the next call into the machine.
 void emit(const std::string &lines)
