@@ -42,8 +42,10 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
             // The machine's time passes all the same; a tick due meanwhile comes with the next block.
             m_TickClock.Advance(sampleFrames);
         }
+        // Still counted as a user of the machine: a load that replaces it meanwhile clears the
+        // findings after this, not before.
+        noteAudioFindings();
     }
-    noteInvalidAudio();
     m_bAccumulate = false;
 }
 
@@ -137,7 +139,7 @@ void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float *
         downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, frames);
     bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
     // The right channel copies the left, also when accumulating.
-    m_bInvalidAudio |=
+    m_nAudioFindings |=
         writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
@@ -150,6 +152,6 @@ void AMorvane::runStereoSlice(const MachineSnapshot &machine, float **inputs, fl
     else if (!deliverable::kIsInstrument)
         downmixStereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     bool ok = machine.pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
-    m_bInvalidAudio |=
+    m_nAudioFindings |=
         writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -111,7 +111,7 @@ void AMorvane::tickIfHostIdle()
 void AMorvane::serviceIdleMachine()
 {
     tickIfHostIdle();
-    reportInvalidAudio();
+    reportAudioFindings();
 }
 
 void AMorvane::takeHandedOverValues()
