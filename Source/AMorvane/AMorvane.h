@@ -217,6 +217,7 @@ protected:
     }
     void applyChanges(int offset, CMachineInterface *pMachine);
     int sliceLength(int offset, int sampleFrames) const;
+    int posInTick() const;
     // Before a block: the clock follows the host's position while its transport plays.
     void followHostPosition();
     void startClockFor(const MachineSnapshot &machine);
@@ -265,10 +266,12 @@ protected:
     // The lock holder: writes what was handed over, then ticks once if anything asked for it.
     void takeHandedOverValues();
     void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
-    // Every Tick of the machine goes through these. A regular tick shows no-value in every slot
-    // nothing was written to since the last one, as an empty pattern row does.
+    // Every Tick of the machine goes through these. After the load's, each shows no-value in
+    // every slot nothing was written to since the last one, as an empty pattern row does, and
+    // Buzz's record says where the audio stands: a regular tick starts a tick (PosInTick 0), a
+    // note's or a change's comes within the current one.
     void tickMachine(CMachineInterface *pMachine);
-    void tickWithNoValues(CMachineInterface *pMachine);
+    void tickWithNoValues(CMachineInterface *pMachine, bool startsTick);
     void writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const;
     // Reads back what a restore copied into the blocks.
     void captureParameterValues();

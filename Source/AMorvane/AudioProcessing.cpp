@@ -105,12 +105,23 @@ int AMorvane::sliceLength(int offset, int sampleFrames) const
     return frames < 1 && offset < sampleFrames ? 1 : frames;
 }
 
+// Frames since the tick began, below the record's SamplesPerTick, as machines were always given
+// it: a tick on the host's grid can be a frame longer than the record says, and longer still
+// after the host's tempo moved (the record is refreshed once a second).
+int AMorvane::posInTick() const
+{
+    int position = m_TickClock.PosInTick(), last = m_MasterInfo.SamplesPerTick - 1;
+    return position < last ? position : (last > 0 ? last : 0);
+}
+
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
     m_BlockEvents.Arrange(sampleFrames);
     int offset = 0;
     do
     {
+        // A note's or a change's Tick here comes where the audio stands.
+        m_MasterInfo.PosInTick = posInTick();
         applyChangesAt(offset, machine.pMachine);
         int frames = sliceLength(offset, sampleFrames);
         if (!isStillCurrent(machine))
@@ -120,7 +131,7 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
             processWithoutMachine(inputs, outputs, offset, sampleFrames - offset);
             return;
         }
-        m_MasterInfo.PosInTick = m_TickClock.PosInTick();
+        m_MasterInfo.PosInTick = posInTick();
         if (machine.bStereo)
             runStereoSlice(machine, inputs, outputs, offset, frames);
         else
