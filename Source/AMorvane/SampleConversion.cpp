@@ -4,11 +4,13 @@
 
 namespace
 {
-// Lanes that held a result that was not finite, and lanes that held one beyond the ceiling.
+// Lanes that held a result that was not finite, and the highest and lowest finite results of
+// each lane: kept beside the limiting, not after it, so that neither waits for the other.
 struct Findings4
 {
     __m128 notFinite = _mm_setzero_ps();
-    __m128 overCeiling = _mm_setzero_ps();
+    __m128 highest = _mm_setzero_ps();
+    __m128 lowest = _mm_setzero_ps();
 };
 
 // A result that is not finite counts as 0.0: |x| < infinity fails for both infinities and for
@@ -22,9 +24,9 @@ inline __m128 guarded4(__m128 result, Findings4 &findings)
     __m128 notFinite = _mm_cmpnlt_ps(_mm_and_ps(result, magnitude), infinity);
     findings.notFinite = _mm_or_ps(findings.notFinite, notFinite);
     __m128 finite = _mm_andnot_ps(notFinite, result);
-    __m128 limited = _mm_min_ps(_mm_max_ps(finite, floor), ceiling);
-    findings.overCeiling = _mm_or_ps(findings.overCeiling, _mm_cmpneq_ps(limited, finite));
-    return limited;
+    findings.highest = _mm_max_ps(findings.highest, finite);
+    findings.lowest = _mm_min_ps(findings.lowest, finite);
+    return _mm_min_ps(_mm_max_ps(finite, floor), ceiling);
 }
 
 inline float guarded1(float result, unsigned &findings)
@@ -71,8 +73,10 @@ inline float onto1(float result, const float *output)
 // The findings of the vector lanes and of the tail together.
 inline unsigned allFindings(const Findings4 &findings, unsigned tail)
 {
+    __m128 over = _mm_or_ps(_mm_cmpgt_ps(findings.highest, _mm_set1_ps(kOutputCeiling)),
+                            _mm_cmplt_ps(findings.lowest, _mm_set1_ps(-kOutputCeiling)));
     return tail | (_mm_movemask_ps(findings.notFinite) ? kResultNotFinite : 0u) |
-           (_mm_movemask_ps(findings.overCeiling) ? kResultOverCeiling : 0u);
+           (_mm_movemask_ps(over) ? kResultOverCeiling : 0u);
 }
 
 template <bool kOk, bool kAccumulate>
@@ -97,7 +101,8 @@ unsigned monoResult(const float *machine, float *left, float *right, int frames)
     return allFindings(findings, tail);
 }
 
-// Four frames are two loads of the interleaved buffer, split into lefts and rights.
+// Four frames are two loads of the interleaved buffer, each guarded as it is (the rule is the
+// same for every sample), then split into lefts and rights.
 template <bool kOk>
 inline void splitResult4(const float *interleaved, __m128 scale, __m128 &left, __m128 &right, Findings4 &findings)
 {
@@ -106,10 +111,10 @@ inline void splitResult4(const float *interleaved, __m128 scale, __m128 &left, _
         left = right = _mm_setzero_ps();
         return;
     }
-    __m128 low = _mm_loadu_ps(interleaved);
-    __m128 high = _mm_loadu_ps(interleaved + 4);
-    left = guarded4(_mm_mul_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), scale), findings);
-    right = guarded4(_mm_mul_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)), scale), findings);
+    __m128 low = guarded4(_mm_mul_ps(_mm_loadu_ps(interleaved), scale), findings);
+    __m128 high = guarded4(_mm_mul_ps(_mm_loadu_ps(interleaved + 4), scale), findings);
+    left = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+    right = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
 // The left output is stored before the right one is read, as in the scalar order.
