@@ -4,13 +4,12 @@
 
 namespace
 {
-// Lanes that held a result that was not finite, and the highest and lowest finite results of
-// each lane: kept beside the limiting, not after it, so that neither waits for the other.
+// Lanes that held a result that was not finite, and lanes that held one beyond the ceiling:
+// masks or-ed in step by step, so that the loop carries nothing slower than an or.
 struct Findings4
 {
     __m128 notFinite = _mm_setzero_ps();
-    __m128 highest = _mm_setzero_ps();
-    __m128 lowest = _mm_setzero_ps();
+    __m128 overCeiling = _mm_setzero_ps();
 };
 
 // A result that is not finite counts as 0.0: |x| < infinity fails for both infinities and for
@@ -24,9 +23,9 @@ inline __m128 guarded4(__m128 result, Findings4 &findings)
     __m128 notFinite = _mm_cmpnlt_ps(_mm_and_ps(result, magnitude), infinity);
     findings.notFinite = _mm_or_ps(findings.notFinite, notFinite);
     __m128 finite = _mm_andnot_ps(notFinite, result);
-    findings.highest = _mm_max_ps(findings.highest, finite);
-    findings.lowest = _mm_min_ps(findings.lowest, finite);
-    return _mm_min_ps(_mm_max_ps(finite, floor), ceiling);
+    __m128 limited = _mm_min_ps(_mm_max_ps(finite, floor), ceiling);
+    findings.overCeiling = _mm_or_ps(findings.overCeiling, _mm_cmpneq_ps(limited, finite));
+    return limited;
 }
 
 inline float guarded1(float result, unsigned &findings)
@@ -73,10 +72,8 @@ inline float onto1(float result, const float *output)
 // The findings of the vector lanes and of the tail together.
 inline unsigned allFindings(const Findings4 &findings, unsigned tail)
 {
-    __m128 over = _mm_or_ps(_mm_cmpgt_ps(findings.highest, _mm_set1_ps(kOutputCeiling)),
-                            _mm_cmplt_ps(findings.lowest, _mm_set1_ps(-kOutputCeiling)));
     return tail | (_mm_movemask_ps(findings.notFinite) ? kResultNotFinite : 0u) |
-           (_mm_movemask_ps(over) ? kResultOverCeiling : 0u);
+           (_mm_movemask_ps(findings.overCeiling) ? kResultOverCeiling : 0u);
 }
 
 template <bool kOk, bool kAccumulate>
