@@ -177,8 +177,9 @@ public:
     CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
 
     // Messages for the user, from any thread: the first one waits until the editor's window
-    // takes it, at once while it is open, otherwise when it next opens.
-    void reportMessage(const char *text);
+    // takes it, at once while it is open, otherwise when it next opens. False when another one
+    // waited already and this one was dropped.
+    bool reportMessage(const char *text);
     // The user-interface thread. A text that could not be shown is kept again, unannounced,
     // unless another one waits already.
     bool takePendingMessage(char *text, int size);
@@ -233,6 +234,7 @@ protected:
     }
     void applyChanges(int offset, CMachineInterface *pMachine);
     int sliceLength(int offset, int sampleFrames) const;
+    int posInTick() const;
     // Before a block: the clock follows the host's position while its transport plays.
     void followHostPosition();
     void noteHostTransport(const VstTimeInfo *info, int ticksPerBeat);
@@ -245,15 +247,16 @@ protected:
     // Audio thread, after the machine was left: two reads. The report waits for the
     // user-interface thread (serviceIdleMachine): a box shown here would hold the audio thread
     // until the user closed it.
-    void noteInvalidAudio()
+    void noteAudioFindings()
     {
-        if (m_bInvalidAudio && !m_bInvalidAudioReported)
+        unsigned fresh = m_nAudioFindings & ~m_nAudioFindingsReported;
+        if (fresh)
         {
-            m_bInvalidAudioReported = true;
-            m_bInvalidAudioToReport.store(true);
+            m_nAudioFindingsReported |= fresh;
+            m_nAudioFindingsToReport.fetch_or(fresh);
         }
     }
-    void reportInvalidAudio();
+    void reportAudioFindings();
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
 
@@ -281,10 +284,12 @@ protected:
     // The lock holder: writes what was handed over, then ticks once if anything asked for it.
     void takeHandedOverValues();
     void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
-    // Every Tick of the machine goes through these. A regular tick shows no-value in every slot
-    // nothing was written to since the last one, as an empty pattern row does.
+    // Every Tick of the machine goes through these. After the load's, each shows no-value in
+    // every slot nothing was written to since the last one, as an empty pattern row does, and
+    // Buzz's record says where the audio stands: a regular tick starts a tick (PosInTick 0), a
+    // note's or a change's comes within the current one.
     void tickMachine(CMachineInterface *pMachine);
-    void tickWithNoValues(CMachineInterface *pMachine);
+    void tickWithNoValues(CMachineInterface *pMachine, bool startsTick);
     void writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const;
     // Reads back what a restore copied into the blocks.
     void captureParameterValues();
@@ -390,10 +395,11 @@ protected:
     float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4];
     float *m_MonoBuffer;
     float *m_StereoBuffer;
-    // The loaded machine produced samples that were NaN or infinite, and the user was told.
-    bool m_bInvalidAudio = false;
-    bool m_bInvalidAudioReported = false;
-    std::atomic<bool> m_bInvalidAudioToReport{false};
+    // What the level guard found in the loaded machine's samples (ResultFinding bits), what of
+    // it the user was told, and what waits for the user-interface thread to tell.
+    unsigned m_nAudioFindings = 0;
+    unsigned m_nAudioFindingsReported = 0;
+    std::atomic<unsigned> m_nAudioFindingsToReport{0};
 };
 
 // The plug-in's entry: checks the host's version and creates one instance.

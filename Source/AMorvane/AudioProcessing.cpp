@@ -42,8 +42,10 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
             // The machine's time passes all the same; a tick due meanwhile comes with the next block.
             m_TickClock.Advance(sampleFrames);
         }
+        // Still counted as a user of the machine: a load that replaces it meanwhile clears the
+        // findings after this, not before.
+        noteAudioFindings();
     }
-    noteInvalidAudio();
     m_bAccumulate = false;
 }
 
@@ -108,12 +110,23 @@ int AMorvane::sliceLength(int offset, int sampleFrames) const
     return frames < 1 && offset < sampleFrames ? 1 : frames;
 }
 
+// Frames since the tick began, below the record's SamplesPerTick, as machines were always given
+// it: a tick on the host's grid can be a frame longer than the record says, and longer still
+// after the host's tempo moved (the record is refreshed once a second).
+int AMorvane::posInTick() const
+{
+    int position = m_TickClock.PosInTick(), last = m_MasterInfo.SamplesPerTick - 1;
+    return position < last ? position : (last > 0 ? last : 0);
+}
+
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
     m_BlockEvents.Arrange(sampleFrames);
     int offset = 0;
     do
     {
+        // A note's or a change's Tick here comes where the audio stands.
+        m_MasterInfo.PosInTick = posInTick();
         applyChangesAt(offset, machine.pMachine);
         int frames = sliceLength(offset, sampleFrames);
         if (!isStillCurrent(machine))
@@ -123,7 +136,7 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
             processWithoutMachine(inputs, outputs, offset, sampleFrames - offset);
             return;
         }
-        m_MasterInfo.PosInTick = m_TickClock.PosInTick();
+        m_MasterInfo.PosInTick = posInTick();
         m_Callbacks.noteAudioFrame();
         if (machine.bStereo)
             runStereoSlice(machine, inputs, outputs, offset, frames);
@@ -143,7 +156,7 @@ void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float *
         downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, frames);
     bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
     // The right channel copies the left, also when accumulating.
-    m_bInvalidAudio |=
+    m_nAudioFindings |=
         writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }
 
@@ -156,6 +169,6 @@ void AMorvane::runStereoSlice(const MachineSnapshot &machine, float **inputs, fl
     else if (!deliverable::kIsInstrument)
         downmixStereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     bool ok = machine.pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
-    m_bInvalidAudio |=
+    m_nAudioFindings |=
         writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -23,7 +23,6 @@ void CTickClock::Restart()
     m_nNextTick = 0;
     m_nBlockFrame = 0;
     m_dFramesPerTick = 1.0;
-    m_nFollowedLength = 1;
 }
 
 // A position on the grid ticks now; one between grid points is that far into its tick.
@@ -40,7 +39,6 @@ bool CTickClock::Follow(double ticks, double framesPerTick)
     if (!(std::fabs(ticks) < kLargestPosition) || !(framesPerTick >= 1.0) || !(framesPerTick < kLargestPosition))
         return false;
     m_dFramesPerTick = framesPerTick;
-    m_nFollowedLength = framesPerTick < (double)kLongestWait ? (int)framesPerTick : kLongestWait;
     m_dBlockTicks = ticks;
     m_nBlockFrame = 0;
     double next = (double)m_nNextTick;

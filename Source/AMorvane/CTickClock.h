@@ -48,12 +48,9 @@ public:
         m_nPos = m_nPos < kLongestWait - frames ? m_nPos + frames : kLongestWait;
         m_nBlockFrame = m_nBlockFrame < kLongestWait - frames ? m_nBlockFrame + frames : kLongestWait;
     }
-    // Frames since the current tick began, never a whole tick or more.
-    int PosInTick() const
-    {
-        int length = m_bFollowing ? m_nFollowedLength : m_nSamplesPerTick;
-        return m_nPos < length ? m_nPos : length - 1;
-    }
+    // Frames since the current tick began. It may pass a tick's length: the tick the record
+    // says is shorter after the host's tempo moved, and a tick on the grid can be a frame longer.
+    int PosInTick() const { return m_nPos; }
 
 private:
     static constexpr int kLongestWait = 1 << 30;
@@ -70,5 +67,4 @@ private:
     int64_t m_nNextTick;
     int m_nBlockFrame;
     double m_dFramesPerTick;
-    int m_nFollowedLength;  // a tick's whole frames, at least 1
 };

@@ -111,7 +111,7 @@ void AMorvane::tickIfHostIdle()
 void AMorvane::serviceIdleMachine()
 {
     tickIfHostIdle();
-    reportInvalidAudio();
+    reportAudioFindings();
 }
 
 void AMorvane::takeHandedOverValues()
@@ -127,10 +127,7 @@ void AMorvane::applyPendingChanges(CMachineInterface *pMachine, bool regularTick
     if (!(m_bTickPending || requested || regularTick) || !isRunning())
         return;
     m_bTickPending = false;
-    if (regularTick)
-        tickWithNoValues(pMachine);
-    else
-        tickMachine(pMachine);
+    tickWithNoValues(pMachine, regularTick);
     if (requested)
         clearParametersAfterTick();
 }

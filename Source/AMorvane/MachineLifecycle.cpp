@@ -92,8 +92,8 @@ bool AMorvane::bindNewMachine(const char *path)
         m_nTrackBytes += valueSizeOf(parameterAt(i));
     resetHandOver(writeKeyCount());
     m_Values.Reset(slotCount());
-    m_bInvalidAudio = m_bInvalidAudioReported = false;
-    m_bInvalidAudioToReport.store(false);
+    m_nAudioFindings = m_nAudioFindingsReported = 0;
+    m_nAudioFindingsToReport.store(0);
     m_bDataCutOffReported = false;
     return true;
 }

@@ -157,7 +157,7 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
         return;
     }
     m_bTickPending = false;
-    tickMachine(m_pInterface);
+    tickWithNoValues(m_pInterface, false);
 }
 
 void AMorvane::resetInputMap()

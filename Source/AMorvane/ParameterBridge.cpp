@@ -120,14 +120,17 @@ int AMorvane::getParameterType(int index) const
     return parameter ? (int)parameter->Type : -1;
 }
 
+// Buzz gives a machine no value beyond its range: a host's value beyond 0 to 1 stops at the
+// range's end, and one that is no number moves nothing.
 void AMorvane::setParameter(VstInt32 index, float value)
 {
     CMachineUse use(*this);
     int minValue, maxValue;
-    if (!use.present() || !getParameterRange(index, minValue, maxValue))
+    if (!use.present() || !getParameterRange(index, minValue, maxValue) || value != value)
         return;
-    // The product is exact in double; truncated, not rounded, and never clamped to the range.
-    double product = (double)(float)(maxValue - minValue) * (double)value;
+    double position = value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : (double)value;
+    // The product is exact in double; truncated, not rounded.
+    double product = (double)(float)(maxValue - minValue) * position;
     writeParameterValue(index, truncateToInt(product) + minValue, true);
 }
 

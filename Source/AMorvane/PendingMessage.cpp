@@ -2,10 +2,12 @@
 
 // The editing subclass learns of a waiting text through announcePendingMessage and shows it on
 // its own thread; the core never touches a window.
-void AMorvane::reportMessage(const char *text)
+bool AMorvane::reportMessage(const char *text)
 {
-    if (m_Message.Post(text))
-        announcePendingMessage();
+    if (!m_Message.Post(text))
+        return false;
+    announcePendingMessage();
+    return true;
 }
 
 bool AMorvane::takePendingMessage(char *text, int size)

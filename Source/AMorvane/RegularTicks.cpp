@@ -47,13 +47,14 @@ void AMorvane::tickMachine(CMachineInterface *pMachine)
 
 // The slots go back to their values at once: hosts save and show them, and a machine may read
 // its blocks outside Tick.
-void AMorvane::tickWithNoValues(CMachineInterface *pMachine)
+void AMorvane::tickWithNoValues(CMachineInterface *pMachine, bool startsTick)
 {
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
         if (!m_Values.Changed(index))
             writeSlot(at, parameter, parameter->NoValue);
     });
-    m_MasterInfo.PosInTick = 0;
+    if (startsTick)
+        m_MasterInfo.PosInTick = 0;
     tickMachine(pMachine);
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
         writeSlot(at, parameter, m_Values.Value(index));

@@ -8,14 +8,26 @@
 constexpr float kBuzzToHost = 1.0f / 32767.0f;
 constexpr float kHostToBuzz = 32767.0f;
 
+// The level guard: +36 dBFS, far above any sane signal. A machine that blows up stops here
+// instead of reaching the host's next effect, its meters and the speakers.
+constexpr float kOutputCeiling = 64.0f;
+
+// What a result loop found in the machine's samples, as bits of its answer.
+enum ResultFinding : unsigned
+{
+    kResultNotFinite = 1,     // NaN or infinite: left as 0.0
+    kResultOverCeiling = 2,   // finite beyond ±kOutputCeiling: left at the ceiling
+};
+
 // left[i] = right[i] = r, r = machine[i] * kBuzzToHost (0.0 when !ok, or when r is NaN or
-// infinite), plus left[i] first when accumulating: the right channel is a copy of the finished
-// left one. Answers whether any r was NaN or infinite: one vector compare per four samples.
-bool writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
+// infinite; ±kOutputCeiling where r lies beyond it), plus left[i] first when accumulating: the
+// right channel is a copy of the finished left one. Answers the ResultFinding bits of the
+// block, kept in two vector masks as it goes.
+unsigned writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
 
 // left[i] from interleaved[2i], right[i] from interleaved[2i + 1], by the same rule.
-bool writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames,
-                       bool accumulate);
+unsigned writeStereoResult(const float *interleaved, bool ok, float *left, float *right, int frames,
+                           bool accumulate);
 
 // machine[i] = input[i] * kHostToBuzz.
 void scaleToBuzz(const float *input, float *machine, int frames);

@@ -2,6 +2,7 @@
 #include "ProbeMachines.h"
 
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -49,7 +50,9 @@ TEST_F(ParameterBridge, ValuesLiveInTheMachinesPackedBlocks)
     EXPECT_EQ(0, std::memcmp(tick->tracks, tracks, 3));
 }
 
-TEST_F(ParameterBridge, SetParameterTruncatesAndNeverClamps)
+// A host's value beyond 0 to 1 stops at the range's end, as no value Buzz gives a machine lies
+// beyond it (below 0 it would have wrapped to the no-value); one that is no number moves nothing.
+TEST_F(ParameterBridge, SetParameterTruncatesWithinTheRange)
 {
     ASSERT_TRUE(loadShape("Five"));
     struct
@@ -58,8 +61,12 @@ TEST_F(ParameterBridge, SetParameterTruncatesAndNeverClamps)
         float value;
         int written;
     } cases[] = {
-        {0, 0.5f, 63}, {0, 1.0f, 127},  {0, 1.5f, 190},  {0, 0.0f, 0},      {0, -0.01f, 255},
-        {3, 0.6f, 0},  {3, 1.0f, 1},    {1, 1.0f, 65534}, {1, 0.25f, 16383}, {4, 100.0f / 127.0f, 99},
+        {0, 0.5f, 63}, {0, 1.0f, 127}, {0, 1.5f, 127},    {0, 0.0f, 0},      {0, -0.01f, 0},
+        {3, 0.6f, 0},  {3, 1.0f, 1},   {3, 2.0f, 1},      {3, -1.0f, 0},     {1, 1.0f, 65534},
+        {1, 0.25f, 16383}, {1, 1e30f, 65534}, {1, -0.5f, 0}, {4, 100.0f / 127.0f, 99},
+        {0, 255.0f / 127.0f, 127}, {0, 2.0078741f, 127}, {0, -1e-40f, 0},
+        {0, std::numeric_limits<float>::infinity(), 127}, {1, -std::numeric_limits<float>::infinity(), 0},
+        {0, std::numeric_limits<float>::quiet_NaN(), 5}, {1, std::numeric_limits<float>::quiet_NaN(), 5},
     };
     for (const auto &test : cases)
     {
@@ -211,7 +218,10 @@ TEST_F(ParameterBridge, TickRequestTicksThenClearsEveryParameter)
     log.clear();
     instance.host.dispatch(effVendorSpecific, 100);
     EXPECT_EQ(ticks("Five"), 1);
-    EXPECT_EQ(log.last(paramId("Five"), EvTick)->globals[0], 127) << "the machine saw the value first";
+    // The effect's own Tick on the change took the value already; a value reaches the machine
+    // once, as in Buzz.
+    EXPECT_EQ(log.last(paramId("Five"), EvTick)->globals[0], kInstrument ? 127 : 255)
+        << "the machine saw the value first";
     const int noValues[] = {255, 65535, 0, 255, 255};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(instance.plugin->readParameterValue(i), noValues[i]) << i;

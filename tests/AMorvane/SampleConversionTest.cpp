@@ -1,6 +1,7 @@
 // The vector conversion loops against the scalar arithmetic they replace: the same bits for
 // every sample, over random bit patterns (a NaN, infinities, negative zeros and denormals
-// included), at block lengths that leave every possible tail and at unaligned starts.
+// included, and levels on both sides of the output ceiling), at block lengths that leave every
+// possible tail and at unaligned starts.
 #include "SampleConversion.h"
 
 #include <gtest/gtest.h>
@@ -15,38 +16,43 @@ namespace
 {
 const int kBlockLengths[] = {1, 3, 17, 4095};
 
-// The rules written out one sample at a time: a result that is NaN or infinite counts as 0.0,
-// and is noted in `invalid`.
-float referenceResult(const float *machine, bool ok, const float *output, bool accumulate, bool &invalid)
+// The rules written out one sample at a time: a result that is NaN or infinite counts as 0.0, a
+// finite one beyond ±64.0 as ±64.0, each noted in `findings`.
+float referenceResult(const float *machine, bool ok, const float *output, bool accumulate, unsigned &findings)
 {
     float result = ok ? *machine * kBuzzToHost : 0.0f;
     if (std::isnan(result) || std::isinf(result))
     {
-        invalid = true;
+        findings |= kResultNotFinite;
         result = 0.0f;
+    }
+    else if (std::fabs(result) > 64.0f)
+    {
+        findings |= kResultOverCeiling;
+        result = std::copysign(64.0f, result);
     }
     return accumulate ? result + *output : result;
 }
 
-bool referenceMono(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
+unsigned referenceMono(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate)
 {
-    bool invalid = false;
+    unsigned findings = 0;
     for (int i = 0; i < frames; ++i)
-        left[i] = referenceResult(&machine[i], ok, &left[i], accumulate, invalid);
+        left[i] = referenceResult(&machine[i], ok, &left[i], accumulate, findings);
     for (int i = 0; i < frames; ++i)
         right[i] = left[i];
-    return invalid;
+    return findings;
 }
 
-bool referenceStereo(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
+unsigned referenceStereo(const float *interleaved, bool ok, float *left, float *right, int frames, bool accumulate)
 {
-    bool invalid = false;
+    unsigned findings = 0;
     for (int i = 0; i < frames; ++i)
     {
-        left[i] = referenceResult(&interleaved[2 * i], ok, &left[i], accumulate, invalid);
-        right[i] = referenceResult(&interleaved[2 * i + 1], ok, &right[i], accumulate, invalid);
+        left[i] = referenceResult(&interleaved[2 * i], ok, &left[i], accumulate, findings);
+        right[i] = referenceResult(&interleaved[2 * i + 1], ok, &right[i], accumulate, findings);
     }
-    return invalid;
+    return findings;
 }
 
 uint32_t bitsOf(float value)
@@ -56,7 +62,8 @@ uint32_t bitsOf(float value)
     return bits;
 }
 
-// Random floats: a third arbitrary bit patterns, the rest spread over the ranges both sides use.
+// Random floats: a quarter arbitrary bit patterns, a quarter around the output ceiling in Buzz's
+// range (64 * 32767 = 2097088), the rest spread over the ranges both sides use.
 class RandomSamples
 {
 public:
@@ -67,6 +74,7 @@ public:
         std::vector<float> samples(count);
         std::uniform_int_distribution<uint32_t> bits;
         std::uniform_real_distribution<float> buzz(-40000.0f, 40000.0f);
+        std::uniform_real_distribution<float> nearCeiling(-2097200.0f, 2097200.0f);
         for (float &sample : samples)
         {
             uint32_t pattern = bits(m_engine);
@@ -76,8 +84,11 @@ public:
                 pattern = 0x7FC00000u;
             float value;
             std::memcpy(&value, &pattern, sizeof(value));
-            int pick = (int)(bits(m_engine) % 3);
-            sample = pick == 0 ? value : pick == 1 ? buzz(m_engine) : buzz(m_engine) / 32767.0f;
+            int pick = (int)(bits(m_engine) % 4);
+            sample = pick == 0   ? value
+                     : pick == 1 ? buzz(m_engine)
+                     : pick == 2 ? std::copysign(2097050.0f, nearCeiling(m_engine)) + nearCeiling(m_engine) / 32.0f
+                                 : buzz(m_engine) / 32767.0f;
         }
         return samples;
     }
@@ -121,7 +132,8 @@ std::vector<Case> allCases()
                     cases.push_back({frames, ok != 0, accumulate != 0, skew});
     return cases;
 }
-typedef bool (*ResultLoop)(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
+typedef unsigned (*ResultLoop)(const float *machine, bool ok, float *left, float *right, int frames,
+                               bool accumulate);
 
 // Every case of a result loop against its reference, from random machine buffers of
 // `channels` interleaved samples per frame and random outputs to accumulate onto.
@@ -133,10 +145,10 @@ void expectResultLoopMatches(uint32_t seed, int channels, ResultLoop fast, Resul
         std::vector<float> machine = random.make(channels * c.frames), left = random.make(c.frames),
                            right = random.make(c.frames);
         Channel fastLeft(left, c.skew), fastRight(right, 1 - c.skew), fastMachine(machine, c.skew);
-        bool fastInvalid = fast(fastMachine.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
-        bool invalid = reference(machine.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
+        unsigned fastFindings = fast(fastMachine.data, c.ok, fastLeft.data, fastRight.data, c.frames, c.accumulate);
+        unsigned findings = reference(machine.data(), c.ok, left.data(), right.data(), c.frames, c.accumulate);
         SCOPED_TRACE(testing::Message() << "ok " << c.ok << ", accumulate " << c.accumulate << ", skew " << c.skew);
-        EXPECT_EQ(fastInvalid, invalid) << c.frames << " frames";
+        EXPECT_EQ(fastFindings, findings) << c.frames << " frames";
         expectSameBits(fastLeft.data, left.data(), c.frames, "left");
         expectSameBits(fastRight.data, right.data(), c.frames, "right");
     }
@@ -186,6 +198,53 @@ TEST(SampleConversion, StereoInputMatchesTheScalarRuleBitForBit)
         expectSameBits(fastMono.data, mono.data(), frames, "mono");
         expectSameBits(fastInterleaved.data, interleaved.data(), 2 * frames, "interleaved");
     }
+}
+
+// One machine sample among quiet ones, in a vector lane (frame 1) and in the tail (frame 4).
+struct GuardCase
+{
+    const char *what;
+    float machine;
+    float expected;
+    unsigned findings;
+};
+
+const GuardCase kGuardCases[] = {
+    {"a sane loud level, +18 dBFS", 8.0f * 32767.0f, 8.0f * 32767.0f * kBuzzToHost, 0},
+    {"the ceiling itself", 64.0f / kBuzzToHost, 64.0f, 0},
+    {"just past the ceiling", 2097200.0f, 64.0f, kResultOverCeiling},
+    {"a blow-up, +600 dBFS", 1e30f, 64.0f, kResultOverCeiling},
+    {"a negative blow-up", -1e30f, -64.0f, kResultOverCeiling},
+    {"the largest float", 3.4028235e38f, 64.0f, kResultOverCeiling},
+    {"infinity", __builtin_inff(), 0.0f, kResultNotFinite},
+    {"not a number", __builtin_nanf(""), 0.0f, kResultNotFinite},
+};
+
+TEST(SampleConversion, TheGuardLimitsFiniteResultsBeyondTheCeilingAndSilencesTheOthers)
+{
+    for (const GuardCase &test : kGuardCases)
+        for (int frame : {1, 4})
+        {
+            SCOPED_TRACE(testing::Message() << test.what << ", frame " << frame);
+            std::vector<float> mono(5, 100.0f), interleaved(10, 100.0f), left(5), right(5);
+            mono[frame] = interleaved[2 * frame + 1] = test.machine;
+            EXPECT_EQ(writeMonoResult(mono.data(), true, left.data(), right.data(), 5, false), test.findings);
+            EXPECT_EQ(bitsOf(left[frame]), bitsOf(test.expected));
+            EXPECT_EQ(bitsOf(right[frame]), bitsOf(test.expected));
+            EXPECT_EQ(writeStereoResult(interleaved.data(), true, left.data(), right.data(), 5, false), test.findings);
+            EXPECT_EQ(bitsOf(right[frame]), bitsOf(test.expected));
+            EXPECT_EQ(bitsOf(left[frame]), bitsOf(100.0f * kBuzzToHost)) << "the other channel is untouched";
+        }
+}
+
+// Both findings of one block come back together, and accumulating adds onto the limited result.
+TEST(SampleConversion, OneBlockAnswersBothFindingsAndAccumulatesOntoTheLimitedResult)
+{
+    std::vector<float> machine = {1e30f, __builtin_nanf(""), -1e30f, 0.0f, 5e29f}, left(5, 0.5f), right(5);
+    EXPECT_EQ(writeMonoResult(machine.data(), true, left.data(), right.data(), 5, true),
+              kResultOverCeiling | kResultNotFinite);
+    EXPECT_EQ(left, (std::vector<float>{64.5f, 0.5f, -63.5f, 0.5f, 64.5f}));
+    EXPECT_EQ(right, left);
 }
 
 // The silent rule keeps the output's value but not its sign of zero: 0.0 + -0.0 is +0.0.

@@ -168,8 +168,8 @@ TEST_F(Voices, OneVoicePlaysEveryNoteOnTheFirstTrack)
     EXPECT_EQ(notes[0], 0) << "the first note's note-off stops the second, as before";
 }
 
-// The clock's ticks show every track no-value where nothing was written since: a chord is not
-// played again at the next tick.
+// Every tick after the load's shows each track no-value where nothing was written since: a
+// chord's second note does not play its first again, nor does the next regular tick.
 TEST_F(Voices, ARegularTickShowsNoNoteOnAnyTrack)
 {
     if (!kInstrument)
@@ -185,7 +185,9 @@ TEST_F(Voices, ARegularTickShowsNoNoteOnAnyTrack)
         if (event.method == probe::EvTick)
             ticks.push_back({event.tracks[0], event.tracks[1], event.tracks[2], event.tracks[3]});
     ASSERT_GE(ticks.size(), 3u) << "two notes and a regular tick";
-    EXPECT_EQ(ticks[1][0], noteByte(60));
+    EXPECT_EQ(ticks[0][0], noteByte(60));
+    EXPECT_EQ(ticks[0][2], NOTE_NO);
+    EXPECT_EQ(ticks[1][0], NOTE_NO) << "the first note is not played again";
     EXPECT_EQ(ticks[1][2], noteByte(64)) << "the second note on the second track";
     EXPECT_EQ(ticks.back()[0], NOTE_NO);
     EXPECT_EQ(ticks.back()[2], NOTE_NO);

@@ -37,6 +37,15 @@ TEST(SweepAudio, NumbersThatAreNoSamples)
     EXPECT_FALSE(allFinite(audioOf({0.0f, 0.0f}, {-inf, 0.0f})));
 }
 
+// The plug-ins hold a machine's blow-up at ±64.0; a loud but sane level stays below.
+TEST(SweepAudio, TheCeilingIsReachedAtSixtyFourInEitherChannel)
+{
+    EXPECT_FALSE(reachesCeiling(audioOf({8.0f, -63.99f}, {0.0f, 0.0f})));
+    EXPECT_TRUE(reachesCeiling(audioOf({8.0f, 0.0f}, {0.0f, -64.0f})));
+    EXPECT_TRUE(reachesCeiling(audioOf({64.0f}, {0.0f})));
+    EXPECT_FALSE(reachesCeiling(audioOf({}, {})));
+}
+
 TEST(SweepAudio, TheOutlineHasTheExtremesOfEachSliceOfBothChannels)
 {
     // Eight frames in four slices of two.

@@ -60,6 +60,16 @@ TEST(SweepProtocol, TheDsplibLineSaysNoneOrIsAbsent)
         << "no control character reaches the report";
 }
 
+// A render held at the plug-ins' ceiling is told by its step; the first one counts.
+TEST(SweepProtocol, TheFirstLimitedStepIsKept)
+{
+    EXPECT_EQ(parseChildOutput(wholeRun()).limitedStep, "") << "nothing was limited";
+    ChildReport report = parseChildOutput(formatLine() + stepLine(sweep::kPlayStep) + limitedLine(sweep::kPlayStep) +
+                                          stepLine(sweep::kReopenStep) + limitedLine(sweep::kReopenStep));
+    EXPECT_EQ(report.limitedStep, "play");
+    EXPECT_EQ(parseChildOutput("limited\n").limitedStep, "") << "a line that names no step";
+}
+
 TEST(SweepProtocol, WindowsLineEndsReadAlike)
 {
     std::string output = wholeRun();

@@ -122,9 +122,10 @@ TEST(SweepTable, TheSummaryCountsEachVerdict)
     std::vector<SweepRow> rows = {passingRow("A.dll"), passingRow("B.dll"),
                                   rowThatStopped("C.dll", Verdict::CleanFailure, "in load: x"),
                                   rowThatStopped("D.dll", Verdict::Crash, "y"), rowThatStopped("E.dll", Verdict::Hang, "z"),
-                                  rowThatStopped("F.dll", Verdict::Crash, "w")};
-    EXPECT_EQ(summaryLine(rows), "2 pass, 1 fail cleanly, 2 crash, 1 hang");
-    EXPECT_EQ(summaryLine({}), "0 pass, 0 fail cleanly, 0 crash, 0 hang");
+                                  rowThatStopped("F.dll", Verdict::Crash, "w"),
+                                  rowThatStopped("G.dll", Verdict::Limited, "in play: v")};
+    EXPECT_EQ(summaryLine(rows), "2 pass, 1 limited, 1 fail cleanly, 2 crash, 1 hang");
+    EXPECT_EQ(summaryLine({}), "0 pass, 0 limited, 0 fail cleanly, 0 crash, 0 hang");
 }
 
 TEST(SweepHtml, EscapesEveryCharacterThatMeansSomething)
@@ -170,7 +171,7 @@ TEST(SweepHtml, RowsAsTheTableHasThem)
     std::vector<SweepRow> rows = {passingRow("A.dll"),
                                   rowThatStopped("Crash.dll", Verdict::Crash, "0xC0000005 at 0x1 during load")};
     const std::string html = sweepHtml("G", rows);
-    EXPECT_TRUE(contains(html, "<p>1 pass, 0 fail cleanly, 1 crash, 0 hang</p>"));
+    EXPECT_TRUE(contains(html, "<p>1 pass, 0 limited, 0 fail cleanly, 1 crash, 0 hang</p>"));
     for (const SweepRow &row : rows)
     {
         std::string cells;

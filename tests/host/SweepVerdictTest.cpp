@@ -130,7 +130,14 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictCase{"QuieterAfterTheReopen", with([](ChildReport &r) { r.reopenRms = 0.4; }), ended(),
                     Verdict::CleanFailure, "in reopen: plays at RMS 0.4000, 0.5000 before"},
         VerdictCase{"SilentAfterTheReopen", with([](ChildReport &r) { r.reopenRms = 0.0; }), ended(),
-                    Verdict::CleanFailure, "in reopen"}),
+                    Verdict::CleanFailure, "in reopen"},
+        VerdictCase{"HeldAtTheCeiling", with([](ChildReport &r) { r.limitedStep = sweep::kPlayStep; }), ended(),
+                    Verdict::Limited, "in play: its output reached +36 dBFS (64.0), the plug-in's ceiling"},
+        VerdictCase{"HeldAtTheCeilingAndQuieterAfterTheReopen", with([](ChildReport &r) {
+                        r.limitedStep = sweep::kPlayStep;
+                        r.reopenRms = 0.4;
+                    }),
+                    ended(), Verdict::CleanFailure, "in reopen: plays at RMS"}),
     [](const ::testing::TestParamInfo<VerdictCase> &info) { return std::string(info.param.name); });
 
 struct LevelCase

@@ -24,7 +24,7 @@ struct Fixture
 {
     const char *dll;
     Folder folder;
-    const char *verdict;  // pass, fail, crash or hang
+    const char *verdict;  // pass, limited, fail, crash or hang
     const char *detail;   // a part of what the result column says after the verdict
 };
 
@@ -34,6 +34,7 @@ const char kHandlerWhileLoading[] =
     "in load: Quarnel: The Plug-in requested one or more Buzz resources (SetEventHandler())";
 // The keeper fades as it plays and saves its level: reopened, it goes on quieter than it began.
 const char kGoesOnFromItsData[] = "in reopen: plays at RMS";
+const char kHeldAtTheCeiling[] = "in play: its output reached +36 dBFS (64.0), the plug-in's ceiling";
 const char kPastTheTable[] = "in load: Quarnel: The machine asked for a host service this plug-in does not have "
                              "(position 137";
 const char kSongPositionSet[] =
@@ -74,7 +75,9 @@ const Fixture kFixtures[] = {
     {"ParamGenMidi.dll", Gen, "pass", ""},
     {"ParamGenNames.dll", Gen, "pass", ""},
     {"ParamGenNoBlocks.dll", Gen, "pass", ""},
+    {"ParamGenOrgan.dll", Gen, "pass", ""},
     {"ParamGenRows.dll", Gen, "pass", ""},
+    {"ParamGenSpectral.dll", Gen, "pass", ""},
     {"ParamGenTwenty.dll", Gen, "pass", ""},
     {"ParamEffChunk.dll", Eff, "pass", ""},
     {"ParamEffFive.dll", Eff, "pass", ""},
@@ -82,7 +85,9 @@ const Fixture kFixtures[] = {
     {"ParamEffMidi.dll", Eff, "pass", ""},
     {"ParamEffNames.dll", Eff, "pass", ""},
     {"ParamEffNoBlocks.dll", Eff, "pass", ""},
+    {"ParamEffOrgan.dll", Eff, "pass", ""},
     {"ParamEffRows.dll", Eff, "pass", ""},
+    {"ParamEffSpectral.dll", Eff, "pass", ""},
     {"ParamEffTwenty.dll", Eff, "pass", ""},
     {"ProbeGenAttrs.dll", Gen, "pass", ""},
     {"ProbeGenFlags3.dll", Gen, "pass", ""},
@@ -127,6 +132,14 @@ const Fixture kFixtures[] = {
     {"InvalidAudioStereoGen.dll", Gen, "pass", ""},
     {"InvalidAudioMonoEff.dll", Eff, "pass", ""},
     {"InvalidAudioStereoEff.dll", Eff, "pass", ""},
+    {"LoudMonoGen.dll", Gen, "pass", ""},
+    {"LoudStereoGen.dll", Gen, "pass", ""},
+    {"LoudMonoEff.dll", Eff, "pass", ""},
+    {"LoudStereoEff.dll", Eff, "pass", ""},
+    {"BlowUpMonoGen.dll", Gen, "limited", kHeldAtTheCeiling},
+    {"BlowUpStereoGen.dll", Gen, "limited", kHeldAtTheCeiling},
+    {"BlowUpMonoEff.dll", Eff, "limited", kHeldAtTheCeiling},
+    {"BlowUpStereoEff.dll", Eff, "limited", kHeldAtTheCeiling},
     {"HostCheckEff.dll", Eff, "pass", ""},
     {"OwnDataKeepsGen.dll", Gen, "fail", kGoesOnFromItsData},
     {"OwnDataKeepsEff.dll", Eff, "fail", kGoesOnFromItsData},
@@ -316,6 +329,7 @@ TEST(GearSweepAsAWhole, EndsWithTheSummaryAndTheReportsPlace)
     ASSERT_TRUE(s_pSweep->copied);
     EXPECT_EQ(s_pSweep->exitCode, 1) << "not every machine passed";
     const std::string summary = std::to_string(expectedCount("pass")) + " pass, " +
+                                std::to_string(expectedCount("limited")) + " limited, " +
                                 std::to_string(expectedCount("fail")) + " fail cleanly, " +
                                 std::to_string(expectedCount("crash")) + " crash, " +
                                 std::to_string(expectedCount("hang")) + " hang";
@@ -340,13 +354,13 @@ TEST(GearSweepAsAWhole, TheReportPicturesEveryMachineThatPlayed)
     size_t pictures = 0;
     for (size_t at = s_pSweep->html.find("<svg"); at != std::string::npos; at = s_pSweep->html.find("<svg", at + 1))
         ++pictures;
-    // Every machine that passed played before and after the reopen, and so did those that went
-    // on from their saved data; no other got that far.
+    // Every machine that passed or was limited played before and after the reopen, and so did
+    // those that went on from their saved data; no other got that far.
     const size_t reopenedDifferently =
         (size_t)std::count_if(std::begin(kFixtures), std::end(kFixtures),
                               [](const Fixture &f) { return std::string(f.detail) == kGoesOnFromItsData; });
     EXPECT_EQ(reopenedDifferently, 2u);
-    EXPECT_EQ(pictures, 2 * (expectedCount("pass") + reopenedDifferently));
+    EXPECT_EQ(pictures, 2 * (expectedCount("pass") + expectedCount("limited") + reopenedDifferently));
     EXPECT_NE(s_pSweep->html.find("<tr class=\"crash\">"), std::string::npos);
     EXPECT_NE(s_pSweep->html.find("<tr class=\"hang\">"), std::string::npos);
 }

@@ -95,6 +95,17 @@ bool restoreState(CVstHost &host, const HostCommand &command, const RenderPlan &
     return false;
 }
 
+// A machine's plug-in keeps what it has to say of the render (a machine limited at its
+// ceiling, say) for its editor, which is closed by then: it is opened to read it. The 64-bit
+// plug-ins show their boxes in their server's process, where this host's watcher sees none.
+void sayKeptMessages(CVstHost &host, const HostCommand &command, CHostReport &report)
+{
+    if (kHostIs64Bit || (command.machineName.empty() && command.loadChunkPath.empty()))
+        return;
+    for (const std::string &text : readEditorMessages(host))
+        report.say("the plug-in says: " + text + "\n");
+}
+
 bool setBuzzFolder(const HostCommand &command, CHostReport &report, std::string &error)
 {
     std::string written;
@@ -150,6 +161,8 @@ int runPlugin(const HostCommand &command, CHostReport &report, std::string &erro
         return kExitFailed;
     if (wantsRender(command) && !renderPlan(host, command, plan, report, error))
         return kExitFailed;
+    if (wantsRender(command))
+        sayKeptMessages(host, command, report);
     if (!command.saveChunkPath.empty())
     {
         if (!saveChunkFile(host, command.saveChunkPath, error))

@@ -32,6 +32,13 @@ bool allFinite(const CMemorySink &audio)
            std::all_of(audio.right.begin(), audio.right.end(), finite);
 }
 
+bool reachesCeiling(const CMemorySink &audio)
+{
+    auto atCeiling = [](float sample) { return std::fabs(sample) >= sweep::kPluginCeiling; };
+    return std::any_of(audio.left.begin(), audio.left.end(), atCeiling) ||
+           std::any_of(audio.right.begin(), audio.right.end(), atCeiling);
+}
+
 WavePicture pictureOf(const CMemorySink &audio, int points)
 {
     WavePicture wave;

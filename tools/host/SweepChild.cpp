@@ -203,6 +203,8 @@ private:
             return fail(step, rendered.error);
         if (!allFinite(audio))
             return fail(step, "its output holds samples that are not finite numbers");
+        if (reachesCeiling(audio))
+            emit(limitedLine(step));
         return checkRunning(step, "the plug-in disabled it while it played");
     }
 

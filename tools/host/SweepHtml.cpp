@@ -9,7 +9,7 @@ const char kStyle[] =
     "table{border-collapse:collapse}"
     "th,td{border:1px solid #bbb;padding:3px 6px;text-align:left;vertical-align:middle;white-space:nowrap}"
     "td.result{white-space:normal;max-width:40em}"
-    "tr.pass td.result{background:#d8f0d8}tr.fail td.result{background:#f6efc8}"
+    "tr.pass td.result{background:#d8f0d8}tr.limited td.result,tr.fail td.result{background:#f6efc8}"
     "tr.crash td.result,tr.hang td.result{background:#f4d0d0}"
     "svg{background:#f4f4f4;display:block}small{color:#555}";
 

@@ -115,6 +115,8 @@ void readLine(const std::string &key, const std::string &rest, ChildReport &repo
         readWave(rest, report.reopenWave);
     else if (key == "reloaded")
         readRms(rest, report.reloaded, report.reloadRms);
+    else if (key == "limited" && report.limitedStep.empty() && !rest.empty())
+        report.limitedStep = flattenText(rest, 32);
     else if (key == "message" && report.messages.size() < sweep::kMaxMessages)
         report.messages.push_back(flattenText(rest, sweep::kMaxMessageBytes));
     else if (key == "failed" && report.failedStep.empty())
@@ -181,6 +183,11 @@ std::string reopenedLine(double rms, const WavePicture &wave)
 std::string reloadedLine(double rms)
 {
     return numberLine("reloaded", rms);
+}
+
+std::string limitedLine(const char *step)
+{
+    return std::string("limited ") + step + "\n";
 }
 
 std::string messageLine(const std::string &text)

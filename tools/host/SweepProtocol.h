@@ -16,6 +16,8 @@ constexpr size_t kMaxMessageBytes = 1024;
 constexpr int kMaxWavePoints = 256;
 constexpr int kWaveScale = 1000;  // wave points are thousandths of full scale
 constexpr double kDefaultSeconds = 1.0;  // each render, unless --seconds says
+// The plug-ins' output ceiling, +36 dBFS: a render that reaches it was limited there.
+constexpr float kPluginCeiling = 64.0f;
 
 // The child's steps, in the order it takes them.
 constexpr const char *kLoadStep = "load";
@@ -55,6 +57,7 @@ struct ChildReport
     WavePicture reopenWave;
     bool reloaded = false;
     double reloadRms = 0.0;
+    std::string limitedStep;  // the first step whose render reached the plug-ins' ceiling
     std::vector<std::string> messages;  // texts of the boxes the child answered
     std::string failedStep, failure;
     bool crashed = false;
@@ -72,6 +75,7 @@ std::string playedLine(double rms, const WavePicture &wave);
 std::string savedLine(long bytes);
 std::string reopenedLine(double rms, const WavePicture &wave);
 std::string reloadedLine(double rms);
+std::string limitedLine(const char *step);
 std::string messageLine(const std::string &text);
 std::string failedLine(const char *step, const std::string &why);
 std::string doneLine();

@@ -95,6 +95,7 @@ std::string sweepTable(const std::vector<SweepRow> &rows)
 std::string summaryLine(const std::vector<SweepRow> &rows)
 {
     return std::to_string(countOf(rows, Verdict::Pass)) + " pass, " +
+           std::to_string(countOf(rows, Verdict::Limited)) + " limited, " +
            std::to_string(countOf(rows, Verdict::CleanFailure)) + " fail cleanly, " +
            std::to_string(countOf(rows, Verdict::Crash)) + " crash, " +
            std::to_string(countOf(rows, Verdict::Hang)) + " hang";

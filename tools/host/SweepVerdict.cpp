@@ -70,6 +70,9 @@ VerdictText classify(const ChildReport &report, const ChildEnd &end)
         return {Verdict::CleanFailure, "the host's report of it is incomplete"};
     if (!sameLevel(report.playRms, report.reopenRms))
         return {Verdict::CleanFailure, levels(report.playRms, report.reopenRms)};
+    if (!report.limitedStep.empty())
+        return {Verdict::Limited, "in " + report.limitedStep + ": its output reached +36 dBFS (64.0), the plug-in's "
+                                                              "ceiling, where the plug-in held it"};
     return {Verdict::Pass, ""};
 }
 
@@ -79,6 +82,8 @@ const char *verdictName(Verdict verdict)
     {
     case Verdict::Pass:
         return "pass";
+    case Verdict::Limited:
+        return "limited";
     case Verdict::CleanFailure:
         return "fail";
     case Verdict::Crash:

@@ -8,6 +8,7 @@
 enum class Verdict
 {
     Pass,
+    Limited,       // it played, but beyond +36 dBFS: the plug-in held it at its ceiling
     CleanFailure,  // a step failed and the child said why (the plug-in's message, where it gave one)
     Crash,
     Hang,
