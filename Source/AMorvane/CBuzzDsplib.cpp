@@ -96,9 +96,9 @@ bool CBuzzDsplib::ensureLoaded(const char *buzzFolder)
     if (loadFrom(kFileName))
         return true;
     if (named)
-        std::snprintf(s_szSearched, sizeof(s_szSearched), "%s nor on the host's DLL search path", path);
+        std::snprintf(s_szSearched, sizeof(s_szSearched), "neither at %s nor on the host's DLL search path", path);
     else
-        std::snprintf(s_szSearched, sizeof(s_szSearched), "the host's DLL search path (no Buzz folder is set)");
+        std::snprintf(s_szSearched, sizeof(s_szSearched), "not on the host's DLL search path, and no Buzz folder is set");
     return false;
 }
 
@@ -130,8 +130,8 @@ void CBuzzDsplib::loadedPath(char *text, int size)
 void CBuzzDsplib::describeMissing(char *text, int size)
 {
     CSharedHold hold(s_Lock);
-    std::snprintf(text, size, "%s, Buzz's DSP library, was found neither in %s", kFileName,
-                  s_szSearched[0] ? s_szSearched : "the Buzz folder");
+    std::snprintf(text, size, "%s, Buzz's DSP library, which is %s", kFileName,
+                  s_szSearched[0] ? s_szSearched : "not loaded yet");
 }
 
 void CBuzzDsplib::initSampleRate(int samplesPerSec)

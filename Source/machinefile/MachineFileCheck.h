@@ -14,7 +14,7 @@ public:
     virtual ~CDsplibFacts() = default;
     virtual bool isLoaded() const = 0;
     virtual bool exports(const char *decoratedName) const = 0;
-    // "dsplib.dll, Buzz's DSP library, was found neither in ...".
+    // "dsplib.dll, Buzz's DSP library, which is neither at ... nor ...".
     virtual void describeMissing(char *text, int size) const = 0;
     virtual void loadedPath(char *text, int size) const = 0;
 };

@@ -101,6 +101,20 @@ TEST_F(DsplibThroughHost, ThePluginsLoadAndRunWithNoDsplibAnywhere)
         ASSERT_EQ(m_audio.left[i], tone.sampleAt((int64_t)i)) << "the effect passes its input through, at " << i;
 }
 
+// A machine that imports the library, where there is none: the load fails, and says what is
+// missing and where the plug-in looked for it; the plug-in runs on without a machine.
+TEST_F(DsplibThroughHost, AMachineThatImportsItFailsCleanlyWhereThereIsNone)
+{
+    prepare(BuzzDsplib::None, false);
+    const std::string why = "UsesDsplibGen.dll needs dsplib.dll, Buzz's DSP library, which is neither at " +
+                            m_buzz->install().dsplibPath() + " nor on the host's DLL search path";
+
+    EXPECT_NE(render("--machine UsesDsplibGen.dll", "OrvaleVst.dll"), 0) << m_report;
+    EXPECT_TRUE(contains(m_report, why)) << m_report;
+    EXPECT_FALSE(contains(m_report, "loaded the machine UsesDsplibGen.dll")) << m_report;
+    EXPECT_FALSE(contains(m_report, "crash")) << m_report;
+}
+
 struct WhereCase
 {
     const char *name;

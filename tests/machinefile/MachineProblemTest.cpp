@@ -34,7 +34,7 @@ public:
     }
     void describeMissing(char *text, int size) const override
     {
-        lstrcpynA(text, "dsplib.dll, Buzz's DSP library, was found neither here nor there", size);
+        lstrcpynA(text, "dsplib.dll, Buzz's DSP library, which is neither here nor there", size);
     }
     void loadedPath(char *text, int size) const override { lstrcpynA(text, "C:\\Buzz\\dsplib.dll", size); }
 
@@ -179,7 +179,7 @@ TEST(FileCheck, ACopyOfAPlugInUnderAnotherNameIsKnownByItsEntry)
 TEST(FileCheck, AMachineImportingDsplibWithoutOneLoadedSaysWhereItWasLookedFor)
 {
     EXPECT_EQ(problemOf(binaryPath("NeedsDsplibFilters.dll"), CFakeDsplib(false)),
-              "NeedsDsplibFilters.dll needs dsplib.dll, Buzz's DSP library, was found neither here nor there");
+              "NeedsDsplibFilters.dll needs dsplib.dll, Buzz's DSP library, which is neither here nor there");
 }
 
 TEST(FileCheck, AMachineWhoseImportsAreAllThereIsAccepted)
