@@ -194,6 +194,11 @@ protected:
 
     // Longest a load waits for the audio thread to leave the old machine.
     static constexpr DWORD kMachineLeaveTimeoutMs = 2000;
+    // Frames a processing call may ask for beyond the host's announced block size: 2^20, about
+    // 24 seconds at 44.1 kHz.
+    static constexpr VstInt32 kMaxFramesPerCall = 1 << 20;
+    // Audio thread: whether a processing call of this many frames is a block to play.
+    bool isPlayableFrameCount(VstInt32 sampleFrames) const;
 
     bool replaceMachine(const char *path, const char *dllName, bool useDefaults);
     void releaseMachineLibrary();

@@ -11,8 +11,18 @@ namespace
 constexpr int kWorkMode = deliverable::kIsInstrument ? WM_WRITE : WM_READWRITE;
 } // namespace
 
+// Buzz never asks a machine for 0 samples, and real machines loop `do { } while (--n)` in Work:
+// a call with nothing to do touches nothing. A negative count, or one past both the host's
+// announced block size and kMaxFramesPerCall, is no block at all: its buffers are left alone.
+bool AMorvane::isPlayableFrameCount(VstInt32 sampleFrames) const
+{
+    return sampleFrames > 0 && (sampleFrames <= blockSize || sampleFrames <= kMaxFramesPerCall);
+}
+
 void AMorvane::process(float **inputs, float **outputs, VstInt32 sampleFrames)
 {
+    if (!isPlayableFrameCount(sampleFrames))
+        return;
     m_bAccumulate = true;
     processReplacing(inputs, outputs, sampleFrames);
 }
@@ -21,6 +31,11 @@ void AMorvane::process(float **inputs, float **outputs, VstInt32 sampleFrames)
 // block goes by without the machine.
 void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames)
 {
+    if (!isPlayableFrameCount(sampleFrames))
+    {
+        m_bAccumulate = false;
+        return;
+    }
     markAudioThread();
     m_nProcessingThread.store(currentThreadId(), std::memory_order_relaxed);
     m_nProcessCalls.store(m_nProcessCalls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);

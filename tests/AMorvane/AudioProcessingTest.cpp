@@ -2,6 +2,7 @@
 #include "ProbeMachines.h"
 #include "SampleConversion.h"
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -207,16 +208,37 @@ TEST_F(AudioProcessing, SilentMachineGivesSilenceOrLeavesAccumulatedOutput)
     }
 }
 
-TEST_F(AudioProcessing, ZeroFramesStillCallsTheMachineAndWritesNothing)
+// Hosts do send calls of 0 frames, and machines that loop `do { } while (--n)` run away on a
+// Work of 0. No count that is no block reaches the machine or the buffers, in either call.
+TEST_F(AudioProcessing, ACallThatIsNoBlockTouchesNeitherTheMachineNorTheBuffers)
 {
     ASSERT_TRUE(load(Shape::Mono));
+    instance.host.effect()->dispatcher(instance.host.effect(), effSetBlockSize, 0, 512, nullptr, 0.0f);
+    const int counts[] = {0, -1, -512, INT_MIN, (1 << 20) + 1, INT_MAX};
+    for (int frames : counts)
+    {
+        log.clear();
+        StereoBuffers replaced(1, 0.5f, 0.75f), accumulated(1, 0.5f, 0.75f);
+        processReplacing(replaced, frames);
+        process(accumulated, frames);
+        EXPECT_EQ(log.events().size(), 0u) << frames << " frames: no Work, no Tick, nothing";
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            EXPECT_EQ(replaced.output[channel][0], 0.75f) << frames;
+            EXPECT_EQ(accumulated.output[channel][0], 0.75f) << frames;
+        }
+    }
+    // A block past the bound that the host announced plays whole.
+    const int announced = (1 << 20) + 8;
+    instance.host.effect()->dispatcher(instance.host.effect(), effSetBlockSize, 0, announced, nullptr, 0.0f);
     log.clear();
-    StereoBuffers buffers(1, 0.5f, 0.75f);
-    processReplacing(buffers, 0);
-    ASSERT_EQ(log.count(probeId(Shape::Mono), EvWork), 1);
-    EXPECT_EQ(log.last(probeId(Shape::Mono), EvWork)->args[0], 0);
-    EXPECT_EQ(buffers.output[0][0], 0.75f);
-    EXPECT_EQ(buffers.output[1][0], 0.75f);
+    StereoBuffers buffers(announced);
+    processReplacing(buffers, announced);
+    long worked = 0;
+    for (const Event &event : log.events())
+        if (event.method == EvWork)
+            worked += event.args[0];
+    EXPECT_EQ(worked, announced);
 }
 
 // The host's input pages are made read-only: a write into them faults at once. A host that mixes
