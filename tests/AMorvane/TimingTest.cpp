@@ -181,10 +181,12 @@ TEST(TimingFromHost, EveryRefreshInitialisesTheDspLibraryAtTheSampleRate)
     EXPECT_EQ(lastRate(), 48000);
 }
 
-TEST(TimingFromHost, ZeroFramesOnTheFirstCallStillRefreshes)
+// A call of 0 frames is nothing to do, the timing refresh included; the first block refreshes.
+TEST(TimingFromHost, ZeroFrameCallsLeaveTheRefreshToTheFirstBlock)
 {
     InProcessPlugin instance(hostWith(true, 125.0, 0));
-    EXPECT_EQ(refreshingCalls(instance, 0, 3), (std::vector<int>{1}));
+    EXPECT_EQ(refreshingCalls(instance, 0, 3), (std::vector<int>{}));
+    EXPECT_EQ(refreshingCalls(instance, 1, 2), (std::vector<int>{1}));
     EXPECT_EQ(instance.plugin->getMasterInfo().SamplesPerTick, 5292);
 }
 // Machines of the later interface read a groove after the six fields: one step of 1.0, the
