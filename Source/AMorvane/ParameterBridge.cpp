@@ -4,6 +4,7 @@
 #include "NoteNames.h"
 #include "NumericConversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,7 @@ void AMorvane::setParameter(VstInt32 index, float value)
     int minValue, maxValue;
     if (!use.present() || !getParameterRange(index, minValue, maxValue) || value != value)
         return;
-    double position = value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : (double)value;
+    double position = std::clamp(value, 0.0f, 1.0f);
     // The product is exact in double; truncated, not rounded.
     double product = (double)(float)(maxValue - minValue) * position;
     writeParameterValue(index, truncateToInt(product) + minValue, true);
