@@ -1,6 +1,5 @@
 #include "CMachineDatabase.h"
 
-#include "CBuzzDsplib.h"
 #include "Deliverable.h"
 #include "MachineFile.h"
 
@@ -35,9 +34,6 @@ bool CMachineDatabase::Scan(const char *directory)
     if (m_nCount != -1)
         return true;
     m_nCount = 0;
-    // Buzz's library is loaded as the first editor is made, before any machine is listed or
-    // loaded, even from an empty folder: DSP_Init reaches it from the first block on.
-    CBuzzDsplib::ensureLoaded(directory);
     // A directory too long to name its machines in 256 bytes holds none we could load.
     char folder[kTextSize], pattern[kTextSize];
     if (!joinPath(folder, directory, deliverable::kGearFolder) || !joinPath(pattern, folder, "*.dll"))
