@@ -4,7 +4,6 @@
 #include "NoteNames.h"
 #include "NumericConversion.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,7 +128,7 @@ void AMorvane::setParameter(VstInt32 index, float value)
     int minValue, maxValue;
     if (!use.present() || !getParameterRange(index, minValue, maxValue) || value != value)
         return;
-    double position = std::clamp(value, 0.0f, 1.0f);
+    double position = value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : (double)value;
     // The product is exact in double; truncated, not rounded.
     double product = (double)(float)(maxValue - minValue) * position;
     writeParameterValue(index, truncateToInt(product) + minValue, true);

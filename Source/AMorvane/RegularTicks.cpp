@@ -108,8 +108,6 @@ void AMorvane::noteHostTransport(const VstTimeInfo *info, int ticksPerBeat)
 
 void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
 {
-    // A note's or a change's Tick here comes where the audio stands.
-    m_MasterInfo.PosInTick = posInTick();
     bool regularTick = m_TickClock.TickDue();
     // What was handed over comes before the block's first events, in the regular tick when one
     // starts here.

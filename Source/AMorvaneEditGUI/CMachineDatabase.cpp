@@ -1,5 +1,6 @@
 #include "CMachineDatabase.h"
 
+#include "CBuzzDsplib.h"
 #include "Deliverable.h"
 #include "MachineFile.h"
 
@@ -34,6 +35,9 @@ bool CMachineDatabase::Scan(const char *directory)
     if (m_nCount != -1)
         return true;
     m_nCount = 0;
+    // Machines that import Buzz's library load only once it is, and its functions are what
+    // their imports are checked against.
+    CBuzzDsplib::ensureLoaded(directory);
     // A directory too long to name its machines in 256 bytes holds none we could load.
     char folder[kTextSize], pattern[kTextSize];
     if (!joinPath(folder, directory, deliverable::kGearFolder) || !joinPath(pattern, folder, "*.dll"))
