@@ -6,6 +6,7 @@
 #include "AudioEffectX.h"
 #include "CAdapterCallbacks.h"
 #include "CBlockEvents.h"
+#include "CKeptBytes.h"
 #include "CMachineLock.h"
 #include "CPendingMessage.h"
 #include "CParameterValues.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 
 class AMRVEditor;
+class CAdapterDataOutput;
 
 extern HINSTANCE g_hInstance;
 extern bool g_bOutOfMemory;
@@ -102,8 +104,13 @@ public:
     // Machine lifecycle; user-interface thread.
     bool loadMachine(const char *path, const char *dllName, bool useDefaults);
     void resetToDefaults();
+    // The machine's AttributesChanged, and the effect's Tick after it.
     void attributesChanged();
+    // `count` attributes from `first` on, then one notification for them all. False, and
+    // nothing changed, when the machine stayed busy past the wait for its lock, or the indexes
+    // lie outside its attributes.
     bool setAttribute(int index, int value);
+    bool setAttributes(int first, const int *values, int count);
     int getAttribute(int index) const;
     const char *getAttributeName(int index) const;
     bool getAttributeRange(int index, int &minValue, int &maxValue) const;
@@ -319,11 +326,15 @@ protected:
 
     // Saved state; user-interface thread.
     void restoreStateData();
+    // m_pBlock holds at least `bytes`, zero-filled where it was made anew; false without memory.
+    bool reserveBlock(int32_t bytes);
+    VstInt32 giveBackUnloadedChunk(void **data);
     uint8_t *writeParameterValues(uint8_t *at) const;
     bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
     // The machine's own data (MachineData.cpp): appended behind `start` bytes of m_pBlock, found
     // behind the mapping area at `offset`, and handed to the machine's Init.
     int32_t appendMachineData(int32_t start);
+    void saveMachineData(CAdapterDataOutput &output, int32_t dataStart);
     void takeMachineData(const uint8_t *chunk, int32_t byteSize, int64_t offset);
     void initMachine(bool restoring);
     bool buildMachinePath(const char *name, char *path) const;
@@ -357,6 +368,12 @@ protected:
     CAdapterCallbacks m_Callbacks;
     InputMapEntry m_InputMap[kInputMapSize];
     PendingRestore m_PendingRestore;
+    // What the machine's Save last gave, or the restored chunk's data until it saves: a machine
+    // that is not running is not asked again, and its project keeps this.
+    CKeptBytes m_SavedMachineData;
+    // A restored chunk whose machine could not be loaded, until the next load: given back as it
+    // came, so that a project saved where the machine is missing keeps it.
+    CKeptBytes m_UnloadedChunk;
     char *m_pszParameterName;
 
     // Users inside the machine right now; a load waits for all three to be 0 before releasing

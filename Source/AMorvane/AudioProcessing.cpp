@@ -170,7 +170,7 @@ void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float *
     if (!deliverable::kIsInstrument)
         downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, frames);
     bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
-    // The right channel copies the left, also when accumulating.
+    // Both channels get the one result; accumulating adds it to what each of them held.
     m_nAudioFindings |=
         writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -16,18 +16,16 @@ const char kBusyMessage[] = "The machine was busy for too long to save its own d
 } // namespace
 
 // Returns the chunk's whole size, or 0 when there was no memory for it. The machine saves under
-// its lock: its Save reads what its Work and Tick change, and the host may be processing.
+// its lock: its Save reads what its Work and Tick change, and the host may be processing. A
+// machine that is not running is not called: the chunk keeps what it last saved.
 int32_t AMorvane::appendMachineData(int32_t start)
 {
     const int32_t dataStart = start + (int32_t)sizeof(StateDataArea);
     CAdapterDataOutput output(m_pBlock, m_nBlockCapacity, dataStart);
-    {
-        CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
-        if (hold.held())
-            m_pInterface->Save(&output);
-        else
-            reportMessage(kBusyMessage);
-    }
+    if (isRunning())
+        saveMachineData(output, dataStart);
+    else if (!m_SavedMachineData.empty())
+        output.Write(const_cast<uint8_t *>(m_SavedMachineData.data()), m_SavedMachineData.size());
     if (output.wasCutOff() && !m_bDataCutOffReported)
     {
         m_bDataCutOffReported = true;
@@ -39,6 +37,20 @@ int32_t AMorvane::appendMachineData(int32_t start)
                           output.written()};
     std::memcpy(m_pBlock + start, &area, sizeof(area));
     return dataStart + output.written();
+}
+
+// What the machine wrote is kept for the chunks it may no longer be asked for.
+void AMorvane::saveMachineData(CAdapterDataOutput &output, int32_t dataStart)
+{
+    CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+    if (!hold.held())
+    {
+        reportMessage(kBusyMessage);
+        return;
+    }
+    m_pInterface->Save(&output);
+    if (m_pBlock && m_nBlockCapacity >= dataStart + output.written())
+        m_SavedMachineData.keep(m_pBlock + dataStart, output.written());
 }
 
 // The area counts only when all of it lies inside the chunk and its words agree with each other;
@@ -66,7 +78,10 @@ void AMorvane::initMachine(bool restoring)
 {
     m_nRestoredDataOverRead = 0;
     const PendingRestore &saved = m_PendingRestore;
-    if (!restoring || !saved.pMachineData || saved.nMachineDataSize <= 0)
+    bool hasData = restoring && saved.pMachineData && saved.nMachineDataSize > 0;
+    // Until the machine saves for itself, its project keeps what it was restored from.
+    m_SavedMachineData.keep(hasData ? saved.pMachineData : nullptr, hasData ? saved.nMachineDataSize : 0);
+    if (!hasData)
     {
         m_pInterface->Init(nullptr);
         return;

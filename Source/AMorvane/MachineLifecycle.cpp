@@ -112,6 +112,8 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     // A name that does not fit is refused rather than remembered cut short.
     if (!path || !dllName || std::strlen(dllName) >= sizeof(m_szDllName))
         return false;
+    // What the project holds from here on is this load's.
+    m_UnloadedChunk.clear();
     if (m_hMachine)
     {
         releaseMachineLibrary();
@@ -165,34 +167,41 @@ void AMorvane::resetToDefaults()
     m_bApplyingDefaults = false;
 }
 
-// Under the machine lock: the Attributes dialog runs beside the audio thread.
+// Under the machine lock: the Attributes dialog runs beside the audio thread. A machine that
+// stays busy past the wait is told nothing rather than called beside itself.
 void AMorvane::attributesChanged()
 {
     if (!isInitialised() || !m_pInterface || !m_pInfo || m_pInfo->numAttributes < 1)
         return;
     CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+    if (!hold.held())
+        return;
     m_pInterface->AttributesChanged();
     if (!deliverable::kIsInstrument)
         tickMachine(m_pInterface);
 }
 
-// Written under the machine lock, where the machine may be reading its attributes elsewhere.
 bool AMorvane::setAttribute(int index, int value)
 {
-    if (!m_pInterface)
+    return setAttributes(index, &value, 1);
+}
+
+// Written under the machine lock, where the machine may be reading its attributes elsewhere; all
+// or none of them, then one notification for the lot, as Buzz tells a machine after its
+// Attributes dialog. Defaults written during a reset or a load are left for the load's own
+// notification, or the machine's next tick.
+bool AMorvane::setAttributes(int first, const int *values, int count)
+{
+    if (!m_pInterface || first < 0 || count < 0 || count > getNumAttributes() - first)
         return false;
-    if (m_bApplyingDefaults)
-    {
-        if (m_pInterface->AttrVals)
-            m_pInterface->AttrVals[index] = value;
-        return true;
-    }
     CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+    if (!hold.held())
+        return false;
     if (m_pInterface->AttrVals)
-        m_pInterface->AttrVals[index] = value;
-    attributesChanged();
-    if (!deliverable::kIsInstrument)
-        tickMachine(m_pInterface);
+        for (int i = 0; i < count; ++i)
+            m_pInterface->AttrVals[first + i] = values[i];
+    if (!m_bApplyingDefaults)
+        attributesChanged();
     return true;
 }
 

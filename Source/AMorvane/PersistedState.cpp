@@ -34,10 +34,15 @@ void copyArea(uint8_t *&at, const void *source, int32_t size)
 }
 } // namespace
 
+// Whatever the machine's condition: one that is disabled keeps its name, values, mapping and
+// data as they last were. Without a machine, a project that named one this system lacks is
+// given back as it came.
 VstInt32 AMorvane::getChunk(void **data, bool isPreset)
 {
-    if (isPreset || !isRunning())
+    if (isPreset)
         return 0;
+    if (!m_bLoaded || !m_pInterface)
+        return giveBackUnloadedChunk(data);
     StateBlock header = {kStateBlockTag, (int32_t)std::strlen(m_szDllName) + 1, 0, 0, 0, 0};
     int globalBytes, trackBytes;
     getParameterDataSizes(globalBytes, trackBytes);
@@ -48,15 +53,8 @@ VstInt32 AMorvane::getChunk(void **data, bool isPreset)
     header.nMapSize = entries > 0 ? kEntryBytes * entries : 0;
     int32_t areas = (int32_t)sizeof(header) + header.nNameLength + header.nGlobalSize + header.nTrackSize +
                     header.nAttrSize + header.nMapSize;
-    int32_t least = areas + (int32_t)sizeof(StateDataArea);
-    if (!m_pBlock || m_nBlockCapacity < least)
-    {
-        std::free(m_pBlock);
-        m_pBlock = static_cast<uint8_t *>(std::calloc(1, least));
-        m_nBlockCapacity = m_pBlock ? least : 0;
-        if (!m_pBlock)
-            return 0;
-    }
+    if (!reserveBlock(areas + (int32_t)sizeof(StateDataArea)))
+        return 0;
     uint8_t *at = m_pBlock;
     copyArea(at, &header, sizeof(header));
     copyArea(at, m_szDllName, header.nNameLength);
@@ -68,6 +66,27 @@ VstInt32 AMorvane::getChunk(void **data, bool isPreset)
         return 0;
     *data = m_pBlock;
     return total;
+}
+
+bool AMorvane::reserveBlock(int32_t bytes)
+{
+    if (m_pBlock && m_nBlockCapacity >= bytes)
+        return true;
+    std::free(m_pBlock);
+    m_pBlock = static_cast<uint8_t *>(std::calloc(1, bytes));
+    m_nBlockCapacity = m_pBlock ? bytes : 0;
+    return m_pBlock != nullptr;
+}
+
+// A copy in m_pBlock, as every chunk is handed out: the kept one goes with the next load, which a
+// host may start with the very bytes it was given.
+VstInt32 AMorvane::giveBackUnloadedChunk(void **data)
+{
+    if (m_UnloadedChunk.empty() || !reserveBlock(m_UnloadedChunk.size()))
+        return 0;
+    std::memcpy(m_pBlock, m_UnloadedChunk.data(), m_UnloadedChunk.size());
+    *data = m_pBlock;
+    return m_UnloadedChunk.size();
 }
 
 // The global and first-track blocks as they are packed, with values still on their way to the
@@ -145,10 +164,16 @@ VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
     m_LoadProblem.clear();
     const char *name = nullptr;
     char path[kTextSize];
-    bool usable = takePendingRestore(static_cast<const uint8_t *>(data), byteSize, name) &&
-                  buildMachinePath(name, path);
-    if (!usable || !loadMachine(path, name, false))
+    const uint8_t *chunk = static_cast<const uint8_t *>(data);
+    bool usable = takePendingRestore(chunk, byteSize, name) && buildMachinePath(name, path);
+    if (!usable)
         reportFailedReload(name);
+    else if (!loadMachine(path, name, false))
+    {
+        // The project stays as it came for a system that has the machine.
+        m_UnloadedChunk.keep(chunk, byteSize);
+        reportFailedReload(name);
+    }
     m_PendingRestore = PendingRestore();
     return byteSize;
 }

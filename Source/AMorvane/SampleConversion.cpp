@@ -85,15 +85,15 @@ unsigned monoResult(const float *machine, float *left, float *right, int frames)
     int i = 0;
     for (; i + 4 <= frames; i += 4)
     {
-        __m128 value = onto4<kAccumulate>(machineResult4<kOk>(machine + i, scale, findings), left + i);
-        _mm_storeu_ps(left + i, value);
-        _mm_storeu_ps(right + i, value);
+        __m128 value = machineResult4<kOk>(machine + i, scale, findings);
+        _mm_storeu_ps(left + i, onto4<kAccumulate>(value, left + i));
+        _mm_storeu_ps(right + i, onto4<kAccumulate>(value, right + i));
     }
     for (; i < frames; ++i)
     {
-        float value = onto1<kAccumulate>(machineResult1<kOk>(machine + i, tail), left + i);
-        left[i] = value;
-        right[i] = value;
+        float value = machineResult1<kOk>(machine + i, tail);
+        left[i] = onto1<kAccumulate>(value, left + i);
+        right[i] = onto1<kAccumulate>(value, right + i);
     }
     return allFindings(findings, tail);
 }

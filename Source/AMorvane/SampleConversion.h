@@ -20,9 +20,9 @@ enum ResultFinding : unsigned
 };
 
 // left[i] = right[i] = r, r = machine[i] * kBuzzToHost (0.0 when !ok, or when r is NaN or
-// infinite; ±kOutputCeiling where r lies beyond it), plus left[i] first when accumulating: the
-// right channel is a copy of the finished left one. Answers the ResultFinding bits of the
-// block, kept in two vector masks as it goes.
+// infinite; ±kOutputCeiling where r lies beyond it); when accumulating, each channel takes r
+// plus what it held itself. Answers the ResultFinding bits of the block, kept in two vector
+// masks as it goes.
 unsigned writeMonoResult(const float *machine, bool ok, float *left, float *right, int frames, bool accumulate);
 
 // left[i] from interleaved[2i], right[i] from interleaved[2i + 1], by the same rule.

@@ -6,6 +6,8 @@
 
 #include <cassert>
 #include <commctrl.h>
+#include <memory>
+#include <new>
 
 namespace
 {
@@ -15,6 +17,8 @@ struct ColumnSpec
     int nWidth;
 };
 const ColumnSpec kColumns[] = {{"Attribute", 128}, {"Value", 64}, {"Min", 64}, {"Max", 64}, {"Default", 64}};
+const char kNotSetMessage[] = "The machine was busy for too long to take its attributes: none of them was set. "
+                              "Press OK to try again, or Cancel to leave them as they were.";
 } // namespace
 
 CAttributesDialog::CAttributesDialog(AMorvane *pEffect, const CFont *pFont)
@@ -182,19 +186,32 @@ void CAttributesDialog::OnSet()
     SetCell(m_selected, kValue, value);
 }
 
-// Values placed by Set are clamped already, and the others are the machine's own.
+// Every row at once, with one notification for them all, as Buzz tells a machine after its
+// Attributes dialog. Values placed by Set are clamped already, and the others are the machine's
+// own. Where the machine could not take them, the user hears so, and the dialog stays open with
+// the rows as they were.
 void CAttributesDialog::OnOk()
 {
     int count = m_pEffect->getNumAttributes();
-    char text[dialogtext::kNumberSize];
-    for (int i = 0; i < count; ++i)
+    std::unique_ptr<int[]> values(new (std::nothrow) int[count > 0 ? count : 1]);
+    bool set = values != nullptr;
+    for (int i = 0; set && i < count; ++i)
+        values[i] = RowValue(i);
+    set = set && m_pEffect->setAttributes(0, values.get(), count);
+    if (!set)
     {
-        int32_t value = 0;
-        m_List.GetCellText(i, kValue, text, sizeof(text));
-        if (!dialogtext::LeadingInteger(text, value))
-            value = 0;
-        m_pEffect->setAttribute(i, value);
+        MessageBoxA(GetHandle(), kNotSetMessage, "Quarnel", MB_OK | MB_ICONEXCLAMATION);
+        return;
     }
-    m_pEffect->attributesChanged();
     End(IDOK);
+}
+
+int CAttributesDialog::RowValue(int nRow) const
+{
+    char text[dialogtext::kNumberSize];
+    int32_t value = 0;
+    m_List.GetCellText(nRow, kValue, text, sizeof(text));
+    if (!dialogtext::LeadingInteger(text, value))
+        value = 0;
+    return value;
 }

@@ -40,6 +40,7 @@ private:
     LRESULT OnListCustomDraw(NMLVCUSTOMDRAW *pDraw) const;
     void OnSet();
     void OnOk();
+    int RowValue(int nRow) const;
 
     CListView m_List;
     CWindow m_SetButton;

@@ -2,6 +2,7 @@
 #include "ProbeMachines.h"
 #include "SampleConversion.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -98,6 +99,7 @@ protected:
     void expectBlock(Shape shape, bool stereo, int frames, bool accumulate)
     {
         StereoBuffers buffers(frames, 0.0f, 0.125f);
+        std::fill(buffers.output[1].begin(), buffers.output[1].end(), -0.375f);
         fillInputs(buffers, frames);
         if (accumulate)
             process(buffers, frames);
@@ -106,9 +108,9 @@ protected:
         for (int i = 0; i < frames; ++i)
         {
             Expected x = machineOutput(shape, stereo, i);
+            // Each channel accumulates onto what it held itself, in mono work too.
             float left = accumulate ? x.left + 0.125f : x.left;
-            // Mono work copies the accumulated left channel into the right one.
-            float right = stereo ? (accumulate ? x.right + 0.125f : x.right) : left;
+            float right = accumulate ? x.right - 0.375f : x.right;
             ASSERT_EQ(buffers.output[0][i], left) << "left, frame " << i;
             ASSERT_EQ(buffers.output[1][i], right) << "right, frame " << i;
         }
@@ -193,18 +195,23 @@ TEST_F(AudioProcessing, LongBlockReachesTheMachineInWorkCallsOfAtMost256Frames)
 
 TEST_F(AudioProcessing, SilentMachineGivesSilenceOrLeavesAccumulatedOutput)
 {
-    ASSERT_TRUE(load(Shape::Stereo));
-    instance.plugin->executeCommand(CmdToggleSilence);
-    StereoBuffers replaced(64, 0.3f, 0.125f);
-    processReplacing(replaced, 64);
-    StereoBuffers accumulated(64, 0.3f, 0.125f);
-    process(accumulated, 64);
-    for (int i = 0; i < 64; ++i)
+    for (Shape shape : {Shape::Mono, Shape::Stereo})
     {
-        ASSERT_EQ(replaced.output[0][i], 0.0f);
-        ASSERT_EQ(replaced.output[1][i], 0.0f);
-        ASSERT_EQ(accumulated.output[0][i], 0.125f);
-        ASSERT_EQ(accumulated.output[1][i], 0.125f);
+        SCOPED_TRACE(probeDllName(shape));
+        ASSERT_TRUE(load(shape));
+        instance.plugin->executeCommand(CmdToggleSilence);
+        StereoBuffers replaced(64, 0.3f, 0.125f);
+        processReplacing(replaced, 64);
+        StereoBuffers accumulated(64, 0.3f, 0.125f);
+        std::fill(accumulated.output[1].begin(), accumulated.output[1].end(), -0.5f);
+        process(accumulated, 64);
+        for (int i = 0; i < 64; ++i)
+        {
+            ASSERT_EQ(replaced.output[0][i], 0.0f);
+            ASSERT_EQ(replaced.output[1][i], 0.0f);
+            ASSERT_EQ(accumulated.output[0][i], 0.125f);
+            ASSERT_EQ(accumulated.output[1][i], -0.5f) << "the right channel keeps its own";
+        }
     }
 }
 

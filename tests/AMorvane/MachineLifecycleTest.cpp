@@ -1,5 +1,8 @@
 // Loading, reloading and failing to load machines; attributes and commands.
+#include "HeldMachine.h"
 #include "ProbeMachines.h"
+
+#include <functional>
 
 namespace
 {
@@ -161,16 +164,72 @@ TEST_F(MachineLifecycle, NameTooLongForTheRecordIsRefusedWithoutTouchingTheLoade
     EXPECT_EQ(std::string(instance.plugin->getDllName()), fitting);
 }
 
-TEST_F(MachineLifecycle, SettingAnAttributeNotifiesTheMachine)
+// One change, one notification; the effect then ticks once with it.
+TEST_F(MachineLifecycle, SettingAttributesNotifiesTheMachineOncePerChange)
 {
     ASSERT_TRUE(load(Shape::Attrs));
     int id = probeId(Shape::Attrs);
+    const int values[] = {900, 60, -100};
+    const struct
+    {
+        const char *name;
+        std::function<bool()> set;
+        std::vector<int> expected;
+    } cases[] = {
+        {"one", [&] { return instance.plugin->setAttribute(1, 777); }, {10, 777, -5}},
+        {"all three", [&] { return instance.plugin->setAttributes(0, values, 3); }, {900, 60, -100}},
+        {"the last two", [&] { return instance.plugin->setAttributes(1, values, 2); }, {10, 900, 60}},
+    };
+    for (const auto &test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        log.clear();
+        EXPECT_TRUE(test.set());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(instance.plugin->getAttribute(i), test.expected[i]) << i;
+        const std::vector<int> told = kInstrument ? std::vector<int>{EvAttributesChanged}
+                                                  : std::vector<int>{EvAttributesChanged, EvTick};
+        EXPECT_EQ(log.methods(id), told);
+        ASSERT_NE(log.last(id, EvAttributesChanged), nullptr);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(log.last(id, EvAttributesChanged)->attributes[i], test.expected[i]) << "seen by the machine";
+        instance.plugin->resetToDefaults();
+    }
+}
+
+TEST_F(MachineLifecycle, AttributesOutsideTheMachinesAreRefusedWholeAndTellItNothing)
+{
+    ASSERT_TRUE(load(Shape::Attrs));
+    const int values[] = {1, 2, 3, 4};
     log.clear();
-    EXPECT_TRUE(instance.plugin->setAttribute(1, 777));
-    EXPECT_EQ(instance.plugin->getAttribute(1), 777);
-    EXPECT_EQ(log.count(id, EvAttributesChanged), 1);
-    EXPECT_EQ(log.count(id, EvTick), kInstrument ? 0 : 2) << "the effect ticks twice";
-    EXPECT_EQ(log.last(id, EvAttributesChanged)->attributes[1], 777);
+    EXPECT_FALSE(instance.plugin->setAttribute(3, 1));
+    EXPECT_FALSE(instance.plugin->setAttribute(-1, 1));
+    EXPECT_FALSE(instance.plugin->setAttributes(0, values, 4));
+    EXPECT_FALSE(instance.plugin->setAttributes(2, values, 2));
+    EXPECT_FALSE(instance.plugin->setAttributes(0, values, -1));
+    EXPECT_EQ(instance.plugin->getAttribute(0), 10) << "nothing of a refused set is written";
+    EXPECT_EQ(instance.plugin->getAttribute(2), -5);
+    EXPECT_TRUE(log.events().empty());
+}
+
+// While the audio thread is inside the machine past the wait for its lock, the attribute is
+// left as it was and the machine is told nothing: it would be called beside itself.
+TEST_F(MachineLifecycle, AnAttributeIsNotSetWhileTheMachineStaysBusy)
+{
+    const std::string hold = kInstrument ? "HoldGen.dll" : "HoldEff.dll";
+    ASSERT_TRUE(loadFile(hold));
+    const int told = heldMachineAttributesChanged(hold);
+    {
+        StereoBuffers buffers(256);
+        CHeldMachine held(hold, [&] { processReplacing(buffers, 256); });
+        ASSERT_TRUE(held.inside());
+        EXPECT_FALSE(instance.plugin->setAttribute(0, 55));
+        EXPECT_EQ(instance.plugin->getAttribute(0), 10);
+        EXPECT_EQ(heldMachineAttributesChanged(hold), told);
+    }
+    EXPECT_TRUE(instance.plugin->setAttribute(0, 55)) << "once the machine is free again";
+    EXPECT_EQ(instance.plugin->getAttribute(0), 55);
+    EXPECT_EQ(heldMachineAttributesChanged(hold), told + 1);
 }
 
 TEST_F(MachineLifecycle, ResetWritesAttributeDefaultsWithoutNotifying)

@@ -127,14 +127,12 @@ TEST_F(PersistedState, RestoredValuesReachTheMachineBeforeItsInit)
     EXPECT_EQ(events.front().globals[0], 9) << "the first Tick already sees the saved value";
 }
 
-TEST_F(PersistedState, NoChunkForPresetsOrWithoutARunningMachine)
+TEST_F(PersistedState, NoChunkForPresetsOrWithoutAMachine)
 {
     void *data = nullptr;
     EXPECT_EQ(saved.host.dispatch(effGetChunk, 0, 0, &data), 0) << "no machine";
     ASSERT_TRUE(loadTest(saved));
     EXPECT_EQ(saved.host.dispatch(effGetChunk, 1, 0, &data), 0) << "program chunks are not supported";
-    saved.plugin->disableMachine();
-    EXPECT_EQ(saved.host.dispatch(effGetChunk, 0, 0, &data), 0) << "a disabled machine saves nothing";
     std::vector<uint8_t> chunk = chunkOf("Test.dll", {12, 9, 0, 0, 0, 0}, {});
     EXPECT_EQ(saved.host.dispatch(effSetChunk, 1, (VstIntPtr)chunk.size(), chunk.data()), 0);
     EXPECT_EQ(saved.host.dispatch(effSetChunk, 0, 0, chunk.data()), 0);
@@ -160,6 +158,35 @@ TEST_F(PersistedState, FailedReloadIsReportedAndStillAccepted)
     EXPECT_EQ(std::string(saved.plugin->getPendingMessage()),
               failure("Missing.dll") + ": Missing.dll cannot be read: there is no such file, or it is not ours to read");
     EXPECT_FALSE(saved.plugin->isLoaded());
+}
+
+// A project opened where its machine is missing is saved again as it came, byte for byte, until
+// a machine is loaded in its place; a chunk refused for its name changes nothing of that.
+TEST_F(PersistedState, AProjectWhoseMachineIsMissingIsSavedAsItCame)
+{
+    ASSERT_TRUE(loadTest(saved));
+    saved.plugin->writeParameterValue(kFreq, 4321, false);
+    saved.plugin->setAttribute(0, 2);
+    std::vector<uint8_t> project = saveChunk(saved);
+    ASSERT_EQ(project.size(), 97u);
+    std::memcpy(&project[24], "Gone.dll", 8);
+    restore(saved, project);
+    EXPECT_FALSE(saved.plugin->isLoaded());
+    EXPECT_EQ(saveChunk(saved), project);
+    EXPECT_EQ(saveChunk(saved), project) << "each time";
+    restore(saved, chunkOf("..\\Gone.dll", {12, 12, 0, 0, 0, 0}, {}));
+    EXPECT_EQ(saveChunk(saved), project) << "a refused chunk loads nothing and keeps nothing";
+
+    ASSERT_TRUE(install.add(gearFolder(), paramDllName("Chunk").c_str(), "Gone.dll"));
+    InProcessPlugin reopened;
+    restore(reopened, saveChunk(saved));
+    ASSERT_TRUE(reopened.plugin->isRunning()) << reopened.plugin->getPendingMessage();
+    EXPECT_EQ(reopened.plugin->readParameterValue(kFreq), 4321);
+    EXPECT_EQ(reopened.plugin->getAttribute(0), 2);
+
+    ASSERT_TRUE(loadTest(saved));
+    std::vector<uint8_t> loaded = saveChunk(saved);
+    EXPECT_EQ(std::string((const char *)&loaded[24]), "Test.dll") << "a load replaces the kept project";
 }
 
 // The project names a DLL that is there but no machine this plug-in loads: the restore says so

@@ -38,9 +38,10 @@ unsigned referenceMono(const float *machine, bool ok, float *left, float *right,
 {
     unsigned findings = 0;
     for (int i = 0; i < frames; ++i)
+    {
         left[i] = referenceResult(&machine[i], ok, &left[i], accumulate, findings);
-    for (int i = 0; i < frames; ++i)
-        right[i] = left[i];
+        right[i] = referenceResult(&machine[i], ok, &right[i], accumulate, findings);
+    }
     return findings;
 }
 
@@ -240,11 +241,11 @@ TEST(SampleConversion, TheGuardLimitsFiniteResultsBeyondTheCeilingAndSilencesThe
 // Both findings of one block come back together, and accumulating adds onto the limited result.
 TEST(SampleConversion, OneBlockAnswersBothFindingsAndAccumulatesOntoTheLimitedResult)
 {
-    std::vector<float> machine = {1e30f, __builtin_nanf(""), -1e30f, 0.0f, 5e29f}, left(5, 0.5f), right(5);
+    std::vector<float> machine = {1e30f, __builtin_nanf(""), -1e30f, 0.0f, 5e29f}, left(5, 0.5f), right(5, -2.0f);
     EXPECT_EQ(writeMonoResult(machine.data(), true, left.data(), right.data(), 5, true),
               kResultOverCeiling | kResultNotFinite);
     EXPECT_EQ(left, (std::vector<float>{64.5f, 0.5f, -63.5f, 0.5f, 64.5f}));
-    EXPECT_EQ(right, left);
+    EXPECT_EQ(right, (std::vector<float>{62.0f, -2.0f, -66.0f, -2.0f, 62.0f})) << "onto what the right channel held";
 }
 
 // The silent rule keeps the output's value but not its sign of zero: 0.0 + -0.0 is +0.0.
@@ -255,7 +256,7 @@ TEST(SampleConversion, SilentAccumulationTurnsNegativeZeroPositive)
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ(bitsOf(left[i]), 0u) << i;
-        EXPECT_EQ(bitsOf(right[i]), 0u) << i;
+        EXPECT_EQ(right[i], 9.0f) << "each channel keeps its own value: " << i;
     }
 }
 

@@ -1,10 +1,13 @@
 // The Attributes dialog, opened from the command bar, driven as a user would.
 #include "EditorTestSupport.h"
 
+#include "DialogDriver.h"
 #include "DialogScript.h"
+#include "HeldMachine.h"
 #include "ProbeLog.h"
 #include "ScreenPixels.h"
 #include "ShownTexts.h"
+#include "StereoBuffers.h"
 #include "resource.h"
 
 #include <commctrl.h>
@@ -177,13 +180,66 @@ TEST_F(AttributesDialogTest, SetClampsIntoTheRowAndOkWritesEveryRow)
     EXPECT_EQ(attribute(kDepth), -7) << "a negative value is written back as it was";
 }
 
-TEST_F(AttributesDialogTest, OkNotifiesOncePerAttributeAndOnceMore)
+// Every row goes to the machine at once, and it hears of them once, as in Buzz; the effect
+// ticks once with them.
+TEST_F(AttributesDialogTest, OkNotifiesOnceForEveryRow)
 {
     ASSERT_TRUE(openWithAttributes());
-    ASSERT_TRUE(runAttributes([](HWND dialog) { sendClick(dialog, IDOK); }));
-    EXPECT_EQ(notifications(), 4);
-    EXPECT_EQ(attribute(kAttack), 500);
-    EXPECT_EQ(attribute(kDepth), -7);
+    ASSERT_TRUE(runAttributes([](HWND dialog) {
+        setItemText(dialog, IDC_VALUE, "20");
+        sendClick(dialog, IDC_SET);
+        sendClick(dialog, IDOK);
+    }));
+    EXPECT_EQ(notifications(), 1);
+    EXPECT_EQ(m_log.count(kProbeId, probe::EvTick), kInstrument ? 0 : 1);
+    const probe::Event *told = m_log.last(kProbeId, probe::EvAttributesChanged);
+    ASSERT_NE(told, nullptr);
+    EXPECT_EQ(told->attributes[kAttack], 20) << "the machine sees every row when it is told";
+    EXPECT_EQ(told->attributes[kRelease], 250);
+    EXPECT_EQ(told->attributes[kDepth], -7);
+}
+
+// The audio thread stays inside the machine past the wait for it: OK says that nothing was set
+// and leaves the dialog open with its rows, for another try or Cancel.
+TEST_F(AttributesDialogTest, OkWhileTheMachineStaysBusySaysNothingWasSet)
+{
+    const std::string hold = "hold.dll";
+    ASSERT_TRUE(makeCatalogue({{kInstrument ? "HoldGen.dll" : "HoldEff.dll", hold}}));
+    m_pInstance.reset(new EditorInstance());
+    ASSERT_TRUE(m_pInstance->open() && loadFromList(*m_pInstance, hold.c_str()));
+    const int told = heldMachineAttributesChanged(hold);
+    std::string box, cell;
+    bool stillOpen = false;
+    {
+        StereoBuffers buffers(256);
+        CHeldMachine held(hold, [&] { m_pInstance->host.processReplacing(buffers.inputs, buffers.outputs, 256); });
+        ASSERT_TRUE(held.inside());
+        ASSERT_TRUE(runAttributes([&](HWND dialog) {
+            setItemText(dialog, IDC_VALUE, "42");
+            sendClick(dialog, IDC_SET);
+            postClick(dialog, IDOK);
+            HWND message = waitForDialog(GetWindowThreadProcessId(dialog, nullptr), "Quarnel", 10000);
+            box = itemText(message, kMessageBoxTextId);
+            sendClick(message, IDOK);
+            waitUntilGone(message, 5000);
+            stillOpen = IsWindowVisible(dialog) != FALSE;
+            cell = listCell(GetDlgItem(dialog, IDC_LIST), 0, 1);
+            sendClick(dialog, IDCANCEL);
+        }));
+        EXPECT_EQ(attribute(0), 10);
+        EXPECT_EQ(heldMachineAttributesChanged(hold), told) << "the busy machine was not called";
+    }
+    EXPECT_NE(box.find("none of them was set"), std::string::npos) << box;
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(cell, "42") << "the row keeps what the user set";
+
+    ASSERT_TRUE(runAttributes([](HWND dialog) {
+        setItemText(dialog, IDC_VALUE, "42");
+        sendClick(dialog, IDC_SET);
+        sendClick(dialog, IDOK);
+    }));
+    EXPECT_EQ(attribute(0), 42) << "set once the machine is free";
+    EXPECT_EQ(heldMachineAttributesChanged(hold), told + 1);
 }
 
 TEST_F(AttributesDialogTest, EnterInTheValueBoxMeansOk)
@@ -196,7 +252,7 @@ TEST_F(AttributesDialogTest, EnterInTheValueBoxMeansOk)
         pressKey(GetDlgItem(dialog, IDC_VALUE), VK_RETURN);
     }));
     EXPECT_EQ(attribute(kAttack), 20) << "Enter is OK, which writes the row, not the box";
-    EXPECT_EQ(notifications(), 4);
+    EXPECT_EQ(notifications(), 1);
 }
 
 TEST_F(AttributesDialogTest, CancelEscapeAndTheCloseBoxTouchNothing)

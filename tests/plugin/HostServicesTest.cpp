@@ -62,7 +62,7 @@ protected:
         plays(plugin);
 
         std::vector<uint8_t> chunk = plugin.saveChunk();
-        ASSERT_FALSE(chunk.empty()) << "a machine the plug-in disabled saves nothing";
+        ASSERT_FALSE(chunk.empty());
         EditedPlugin restored(GetParam());
         ASSERT_TRUE(restored.restore(chunk, messages, error)) << error;
         EXPECT_EQ(messages, std::vector<std::string>());
@@ -117,7 +117,9 @@ TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheH
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_EQ(buffers.output[channel], std::vector<float>(256, GetParam().isInstrument ? 0.0f : 0.25f))
             << "a disabled machine is not run";
-    EXPECT_TRUE(plugin.saveChunk().empty()) << "nor saved";
+    std::vector<uint8_t> chunk = plugin.saveChunk();
+    ASSERT_GT(chunk.size(), 24u) << "the project keeps the machine all the same";
+    EXPECT_STREQ(reinterpret_cast<const char *>(&chunk[24]), "PastTheTable.dll");
 
     ASSERT_TRUE(plugin.load("HostCheck.dll", messages, error)) << error;
     EXPECT_EQ(messages, std::vector<std::string>());

@@ -177,7 +177,7 @@ TEST_P(LevelGuard, GuardsEverySampleAndReportsOncePerLoad)
     EditedPlugin plugin(GetParam().deliverable);
     openWithMachine(plugin);
     expectBlocks(plugin, 3);
-    EXPECT_FALSE(plugin.saveChunk().empty()) << "the machine is not disabled";
+    EXPECT_FALSE(plugin.saveChunk().empty()) << "the project is saved";
 
     std::string error;
     std::vector<std::string> messages;

@@ -27,6 +27,11 @@ bool TestBuzz::add(const DeliverableCase &deliverable, const char *builtDll, con
     return m_buzz.add(deliverable.isInstrument ? m_buzz.generators() : m_buzz.effects(), builtDll, name);
 }
 
+std::string TestBuzz::installedPath(const DeliverableCase &deliverable, const std::string &name) const
+{
+    return (deliverable.isInstrument ? m_buzz.generators() : m_buzz.effects()) + name;
+}
+
 namespace
 {
 bool loadPlugin(CVstHost &host, const DeliverableCase &deliverable, std::string &error)

@@ -27,6 +27,8 @@ public:
     std::string dsplibPath() const { return m_buzz.dsplibPath(); }
     // Copies a built machine into the Gear folder of the deliverable's kind.
     bool add(const DeliverableCase &deliverable, const char *builtDll, const std::string &name);
+    // Where add put it.
+    std::string installedPath(const DeliverableCase &deliverable, const std::string &name) const;
 
 private:
     BuzzSettings m_settings;  // first: its lock is held while the installation is made and removed
