@@ -1,7 +1,8 @@
 // The machine's own data in the chunk: what its Save writes comes back to its Init in a new
 // instance, with the voices setting; a machine that reads more gets zeros, one that writes too
 // much is cut off and the user told; a damaged area reads as none, and chunks saved before the
-// area existed restore as they always did.
+// area existed restore as they always did. A disabled machine's project keeps what it last saved.
+#include "ArmedMachine.h"
 #include "BusyHost.h"
 #include "BuzzInstall.h"
 #include "BuzzPath.h"
@@ -426,5 +427,108 @@ TEST_F(MachineData, AnOldChunksValuesAttributesAndMappingComeBack)
     EXPECT_EQ(restored.plugin->getInputMap()[1].nChannel, 7);
     EXPECT_EQ(restored.plugin->getInputMap()[1].nNote, 50);
     EXPECT_EQ(restored.plugin->readParameterValue(0), kInstrument ? 0x32 : 0x80);
+}
+
+// A machine the plug-in disabled (it asked for what a VST host cannot give) is never asked to
+// save again, yet its project keeps it all as it last was: the machine's name, values,
+// attribute, mapping, voices and its own data, the last its Save gave or, before it ever saved,
+// what it was restored from. Opened where the machine works, the project comes back whole.
+const std::string kArmed = "Armed.dll";
+constexpr int kArmedLevel = 0;  // its global byte; a note follows on its tracks
+const int kArmedVoices = kInstrument ? 3 : 1;
+
+class DisabledMachineData : public MachineData
+{
+protected:
+    void SetUp() override
+    {
+        MachineData::SetUp();
+        ASSERT_TRUE(install.add(gearFolder(), kindDllName("AsksWhenArmed").c_str(), kArmed));
+    }
+    void TearDown() override { armAsking(kArmed, false); }
+
+    // Loaded anew, given a project's worth of state, and played so that it ticks.
+    void loadWithState(InProcessPlugin &plugin)
+    {
+        ASSERT_TRUE(plugin.plugin->loadMachine((gearFolder() + kArmed).c_str(), kArmed.c_str(), true));
+        plugin.plugin->writeParameterValue(kArmedLevel, 77, false);
+        ASSERT_TRUE(plugin.plugin->setAttribute(0, 3));
+        plugin.plugin->getInputMap()[kArmedLevel] = {4, 50, 1, {7, 8, 9}};
+        plugin.plugin->setVoices(kArmedVoices);
+        play(plugin, 8192);
+    }
+    // Opened where the machine works: all of it comes back, and the data its last Save gave.
+    void expectWholeStateFrom(const std::vector<uint8_t> &chunk, int32_t savedTicks)
+    {
+        armAsking(kArmed, false);
+        InProcessPlugin reopened;
+        restore(reopened, chunk);
+        AMorvane &plugin = *reopened.plugin;
+        ASSERT_TRUE(plugin.isRunning()) << plugin.getPendingMessage();
+        EXPECT_STREQ(plugin.getDllName(), kArmed.c_str());
+        EXPECT_EQ(plugin.readParameterValue(kArmedLevel), 77);
+        EXPECT_EQ(plugin.getAttribute(0), 3);
+        const InputMapEntry &level = plugin.getInputMap()[kArmedLevel];
+        EXPECT_EQ(level.nChannel, 4);
+        EXPECT_EQ(level.nNote, 50);
+        EXPECT_EQ(level.bScale, 1);
+        EXPECT_EQ(plugin.getVoices(), kArmedVoices);
+        EXPECT_TRUE(armedRecord(kArmed).dataOk);
+        EXPECT_EQ(armedRecord(kArmed).readTicks, savedTicks);
+    }
+};
+
+TEST_F(DisabledMachineData, ADisabledMachineIsNotAskedToSaveAndItsProjectStaysAsItLastWas)
+{
+    loadWithState(saved);
+    std::vector<uint8_t> before = saveChunk(saved);
+    ASSERT_FALSE(before.empty());
+    const askswhenarmed::Record saving = armedRecord(kArmed);
+    ASSERT_EQ(saving.saves, 1);
+    ASSERT_TRUE(armAsking(kArmed, true));
+    play(saved, 8192);
+    ASSERT_FALSE(saved.plugin->isRunning()) << "its request disabled it";
+    ASSERT_GT(armedRecord(kArmed).ticks, saving.savedTicks) << "it went on ticking before it asked";
+
+    EXPECT_EQ(saveChunk(saved), before) << "its data is what its last Save gave";
+    EXPECT_EQ(saveChunk(saved), before) << "each time";
+    EXPECT_EQ(armedRecord(kArmed).saves, 1);
+    EXPECT_EQ(armedRecord(kArmed).savesAfterAsking, 0);
+
+    expectWholeStateFrom(saveChunk(saved), saving.savedTicks);
+}
+
+// Disabled in the first Tick of its restore, it never saved: the project keeps the data it was
+// restored from.
+TEST_F(DisabledMachineData, AMachineDisabledWhileItIsRestoredKeepsTheDataItWasRestoredFrom)
+{
+    loadWithState(saved);
+    std::vector<uint8_t> project = saveChunk(saved);
+    const int32_t savedTicks = armedRecord(kArmed).savedTicks;
+    ASSERT_TRUE(armAsking(kArmed, true));
+    InProcessPlugin restored;
+    restore(restored, project);
+    ASSERT_TRUE(restored.plugin->isLoaded());
+    ASSERT_FALSE(restored.plugin->isRunning());
+    EXPECT_EQ(armedRecord(kArmed).readTicks, savedTicks) << "its Init had the data";
+    EXPECT_EQ(saveChunk(restored), project);
+    EXPECT_EQ(armedRecord(kArmed).saves, 0);
+
+    expectWholeStateFrom(saveChunk(restored), savedTicks);
+}
+
+// Loaded anew over a restored project and disabled before it ever saved: no data to keep.
+TEST_F(DisabledMachineData, AMachineDisabledBeforeItEverSavedKeepsNoDataOfItsOwn)
+{
+    loadWithState(saved);
+    InProcessPlugin restored;
+    restore(restored, saveChunk(saved));
+    ASSERT_TRUE(armAsking(kArmed, true));
+    ASSERT_TRUE(restored.plugin->loadMachine((gearFolder() + kArmed).c_str(), kArmed.c_str(), true));
+    ASSERT_FALSE(restored.plugin->isRunning());
+    std::vector<uint8_t> chunk = saveChunk(restored);
+    ASSERT_GE(chunk.size(), 20u);
+    EXPECT_EQ(std::vector<uint8_t>(chunk.end() - 20, chunk.end()), words({kStateDataTag, 1, 8, kArmedVoices, 0}))
+        << "the restored project's data went with the load that replaced it";
 }
 } // namespace

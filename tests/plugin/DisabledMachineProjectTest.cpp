@@ -122,6 +122,20 @@ protected:
         reopened.window.close();
     }
 
+    // The project opened in a fresh instance, which says why its machine does not run, then
+    // saved by the host again.
+    std::vector<uint8_t> openedAndSavedAgain(const std::vector<uint8_t> &chunk, const char *said)
+    {
+        EditedPlugin user(GetParam());
+        std::string error;
+        std::vector<std::string> messages;
+        EXPECT_TRUE(user.restore(chunk, messages, error)) << error;
+        EXPECT_TRUE(mentions(messages, said));
+        std::vector<uint8_t> saved = user.saveChunk();
+        user.window.close();
+        return saved;
+    }
+
     TestBuzz m_buzz;
     std::vector<uint8_t> m_project;
     float m_fLevel = 0.0f;  // what the host reads back
@@ -160,17 +174,8 @@ TEST_P(DisabledMachineProject, AMachineDisabledAsTheProjectOpensKeepsTheProjectA
     HMODULE machine = LoadLibraryA(m_buzz.installedPath(GetParam(), kArmed).c_str());
     ASSERT_NE(machine, nullptr);
     ASSERT_TRUE(armAsking(kArmed, true));
-    std::vector<uint8_t> saved;
-    {
-        EditedPlugin user(GetParam());
-        std::string error;
-        std::vector<std::string> messages;
-        ASSERT_TRUE(user.restore(m_project, messages, error)) << error;
-        EXPECT_TRUE(mentions(messages, "GetWave()"));
-        saved = user.saveChunk();
-        EXPECT_EQ(armedRecord(kArmed).saves, 0);
-        user.window.close();
-    }
+    std::vector<uint8_t> saved = openedAndSavedAgain(m_project, "GetWave()");
+    EXPECT_EQ(armedRecord(kArmed).saves, 0);
     EXPECT_EQ(saved, m_project);
 
     armAsking(kArmed, false);
@@ -183,16 +188,7 @@ TEST_P(DisabledMachineProject, AProjectOpenedWithoutItsMachineIsSavedAsItCameAnd
     std::vector<uint8_t> moved = m_project;
     std::memcpy(&moved[24], "Moved.dll", 9);
     const int32_t savedTicks = wordAt(moved, dataAreaOffset(moved) + 24);
-    std::vector<uint8_t> saved;
-    {
-        EditedPlugin user(GetParam());
-        std::string error;
-        std::vector<std::string> messages;
-        ASSERT_TRUE(user.restore(moved, messages, error)) << error;
-        EXPECT_TRUE(mentions(messages, "Could not reload the specified DLL? (Moved.dll)"));
-        saved = user.saveChunk();
-        user.window.close();
-    }
+    std::vector<uint8_t> saved = openedAndSavedAgain(moved, "Could not reload the specified DLL? (Moved.dll)");
     EXPECT_EQ(saved, moved);
 
     ASSERT_TRUE(m_buzz.add(GetParam(), built().c_str(), "Moved.dll"));
