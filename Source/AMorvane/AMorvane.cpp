@@ -3,6 +3,7 @@
 #include "CBuzzDsplib.h"
 #include "Deliverable.h"
 #include "MachineUse.h"
+#include "VendorRequests.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,6 @@ namespace
 constexpr unsigned kProgramNameBytes = kVstMaxProgNameLen + 1;
 constexpr unsigned kVstNameBytes = 25;
 constexpr const char *kNoProgramName = "(None)";
-constexpr VstInt32 kTickRequest = 100;
 
 // The first 16-byte boundary in storage that has 3 floats to spare.
 float *alignedFloats(float *storage)
@@ -127,6 +127,8 @@ bool AMorvane::getProductString(char *text)
 
 VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg)
 {
+    if (lArg1 == kMachineRunsQuery)
+        return isRunning() ? 1 : 0;
     if (lArg1 != kTickRequest)
         return 0;
     CMachineUse use(*this);

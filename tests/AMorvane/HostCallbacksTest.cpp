@@ -76,7 +76,8 @@ TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine
         EXPECT_EQ(log.count(probeId(Shape::Mono), EvWork), 0) << "a disabled machine is not run";
         EXPECT_EQ(after.output[0][3], kInstrument ? 0.0f : 0.5f);
         void *chunk = nullptr;
-        EXPECT_EQ(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0);
+        EXPECT_GT(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0) << "its project is kept";
+        EXPECT_EQ(instance.host.dispatch(effVendorSpecific, 101), 0) << "the host hears it does not run";
 
         instance.plugin->clearPendingMessage();
         callbacks().GetPlayPos();

@@ -213,7 +213,8 @@ protected:
         processReplacing(buffers, 64);
         EXPECT_EQ(buffers.output[0][3], kInstrument ? 0.0f : 0.5f) << "a disabled machine is not run";
         void *chunk = nullptr;
-        EXPECT_EQ(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0);
+        EXPECT_GT(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0) << "its project is kept";
+        EXPECT_EQ(instance.host.dispatch(effVendorSpecific, 101), 0) << "the host hears it does not run";
     }
 
     void expectBothPopped(const laterservices::Record *seen)

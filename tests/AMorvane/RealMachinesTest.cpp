@@ -156,7 +156,8 @@ TEST_P(AsksWhileLoading, ARequestWhileLoadingDisablesTheMachineForGood)
         EXPECT_FALSE(plugin->plugin->isRunning()) << "told it is disabled, the machine must not run on";
         EXPECT_NE(message.find(label), std::string::npos) << message;
         EXPECT_TRUE(playsWithoutTheMachine(*plugin));
-        EXPECT_TRUE(saveChunk(*plugin).empty());
+        EXPECT_FALSE(saveChunk(*plugin).empty()) << "its project is kept";
+        EXPECT_EQ(plugin->host.dispatch(effVendorSpecific, 101), 0) << "the host hears it does not run";
     }
 }
 

@@ -5,6 +5,7 @@
 // own data.
 #include "ArmedMachine.h"
 #include "MachineThroughEditor.h"
+#include "RestoreCheck.h"
 #include "resource.h"
 
 #include <cstring>
@@ -112,6 +113,7 @@ protected:
         std::vector<std::string> messages;
         ASSERT_TRUE(reopened.restore(chunk, messages, error)) << error;
         EXPECT_EQ(messages, std::vector<std::string>());
+        EXPECT_TRUE(runsMachine(reopened.host));
         const askswhenarmed::Record record = armedRecord(dllName);
         EXPECT_TRUE(record.dataOk);
         EXPECT_EQ(record.readTicks, savedTicks);
@@ -131,6 +133,7 @@ protected:
         std::vector<std::string> messages;
         EXPECT_TRUE(user.restore(chunk, messages, error)) << error;
         EXPECT_TRUE(mentions(messages, said));
+        EXPECT_FALSE(runsMachine(user.host));
         std::vector<uint8_t> saved = user.saveChunk();
         user.window.close();
         return saved;
@@ -154,9 +157,11 @@ TEST_P(DisabledMachineProject, ADisabledMachinesProjectIsSavedAsItLastWasAndCome
     ASSERT_EQ(withoutData(before), withoutData(m_project));
     const int32_t savedTicks = armedRecord(kArmed).savedTicks;
 
+    ASSERT_TRUE(runsMachine(user.host));
     ASSERT_TRUE(armAsking(kArmed, true));
     StereoBuffers buffers(4096, 0.25f);
     EXPECT_TRUE(mentions(user.play(buffers, 4096), "GetWave()")) << "the user hears why it stopped";
+    EXPECT_FALSE(runsMachine(user.host)) << "our host hears that the machine stopped";
     EXPECT_EQ(user.saveChunk(), before) << "the project as it last was, the machine's data included";
     EXPECT_EQ(armedRecord(kArmed).saves, 1);
     EXPECT_EQ(armedRecord(kArmed).savesAfterAsking, 0) << "a disabled machine is not asked to save";

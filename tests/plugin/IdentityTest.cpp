@@ -84,6 +84,7 @@ TEST_P(Identity, VendorSpecificTickRequestDoesNothingWithoutMachine)
 {
     EXPECT_EQ(host.dispatch(effVendorSpecific, 100, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(host.dispatch(effVendorSpecific, 7, 1, nullptr, 1.0f), 0);
+    EXPECT_EQ(host.dispatch(effVendorSpecific, 101, 0, nullptr, 0.0f), 0) << "no machine runs";
 }
 
 TEST_P(Identity, NoParametersNoChunkWithoutMachine)

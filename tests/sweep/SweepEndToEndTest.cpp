@@ -159,6 +159,9 @@ const Fixture kFixtures[] = {
     {"AsksWaveInAttributesEff.dll", Eff, "fail", kWaveWhileLoading},
     {"AsksWaveInTickGen.dll", Gen, "fail", kWaveWhileLoading},
     {"AsksWaveInTickEff.dll", Eff, "fail", kWaveWhileLoading},
+    // Unarmed, it asks for nothing: a machine that works, its ticks kept in its data.
+    {"AsksWhenArmedGen.dll", Gen, "pass", ""},
+    {"AsksWhenArmedEff.dll", Eff, "pass", ""},
     {"LaterServicesGen.dll", Gen, "pass", ""},
     {"LaterServicesEff.dll", Eff, "pass", ""},
     {"LaterServicesPastGen.dll", Gen, "fail", kPastTheTable},

@@ -3,6 +3,7 @@
 #include "DialogWatcher.h"
 #include "EditorWindow.h"
 #include "StateBlock.h"
+#include "VendorRequests.h"
 
 #include <cstring>
 
@@ -31,8 +32,15 @@ bool chunkMachineName(const uint8_t *chunk, size_t size, std::string &name)
     return true;
 }
 
+bool runsMachine(CVstHost &host)
+{
+    return host.dispatch(effVendorSpecific, kMachineRunsQuery, 0, nullptr, 0.0f) == 1;
+}
+
 bool runningMachine(CVstHost &host, std::string &name)
 {
+    if (!runsMachine(host))
+        return false;
     void *data = nullptr;
     VstIntPtr size = host.dispatch(effGetChunk, 0, 0, &data);
     return size > 0 && data && chunkMachineName(static_cast<const uint8_t *>(data), (size_t)size, name);

@@ -1,6 +1,7 @@
-// Whether a plug-in took a saved state: after effSetChunk the host asks for the state again and
-// reads the machine it names. A plug-in that could not reload the machine runs none and keeps a
-// message for its editor, which the host reads by opening the editor and answering its box.
+// Whether a plug-in took a saved state: after effSetChunk the host asks whether a machine runs,
+// and reads the machine the state names. A plug-in that could not reload the machine runs none
+// and keeps a message for its editor, which the host reads by opening the editor and answering
+// its box.
 #pragma once
 
 #include "VstHost.h"
@@ -13,6 +14,9 @@
 // hold no usable name.
 bool chunkMachineName(const uint8_t *chunk, size_t size, std::string &name);
 
+// Whether the plug-in runs a machine now; it keeps a project also when it runs none (the
+// machine disabled, or missing from this system).
+bool runsMachine(CVstHost &host);
 // The machine the plug-in runs now, by the state it gives; false when it runs none.
 bool runningMachine(CVstHost &host, std::string &name);
 

@@ -6,6 +6,7 @@
 #include "EditorWindow.h"
 #include "FaultReport.h"
 #include "HostBitness.h"
+#include "RestoreCheck.h"
 #include "SweepAudio.h"
 
 #include <algorithm>
@@ -208,13 +209,11 @@ private:
         return checkRunning(step, "the plug-in disabled it while it played");
     }
 
-    // A plug-in running a machine has state to give; one whose machine failed or was disabled
-    // has none.
+    // The plug-in says whether its machine runs: one that failed or was disabled does not.
     bool checkRunning(const char *step, const char *why)
     {
         reportMessages();
-        void *data = nullptr;
-        if (m_host->dispatch(effGetChunk, 0, 0, &data) > 0 && data)
+        if (runsMachine(*m_host))
             return true;
         return fail(step, why);
     }
