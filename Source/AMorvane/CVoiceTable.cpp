@@ -47,14 +47,8 @@ CVoiceTable::Move CVoiceTable::Press(int note, int voices)
     }
     int track = chooseTrack(most);
     takeTrackFromItsKey(track);
-    // At most kMostVoices keys sound: a full list always holds one that waits.
     if (m_nKeys == kMostHeldKeys)
-        for (int i = 0; i < m_nKeys; ++i)
-            if (m_Keys[i].nTrack == kNoTrack)
-            {
-                forgetKey(i);
-                break;
-            }
+        forgetLongestWaiting();
     m_Keys[m_nKeys++] = {note, track};
     m_Voices[track] = {true, ++m_nClock};
     return {track, note};
@@ -85,6 +79,17 @@ int CVoiceTable::findKey(int note) const
         if (m_Keys[i].nNote == note)
             return i;
     return -1;
+}
+
+// At most kMostVoices keys sound: a full list always holds one that waits.
+void CVoiceTable::forgetLongestWaiting()
+{
+    for (int i = 0; i < m_nKeys; ++i)
+        if (m_Keys[i].nTrack == kNoTrack)
+        {
+            forgetKey(i);
+            return;
+        }
 }
 
 void CVoiceTable::forgetKey(int position)

@@ -47,6 +47,7 @@ private:
 
     int findKey(int note) const;
     void forgetKey(int position);
+    void forgetLongestWaiting();
     int chooseTrack(int voices) const;
     void takeTrackFromItsKey(int track);
 
@@ -56,3 +57,4 @@ private:
     int m_nKeys = 0;
     uint32_t m_nClock = 0;
 };
+static_assert(CVoiceTable::kMostHeldKeys > CVoiceTable::kMostVoices, "a full list of keys holds one that waits");
