@@ -8,11 +8,11 @@
 #include "CBlockEvents.h"
 #include "CKeptBytes.h"
 #include "CMachineLock.h"
+#include "CNoteVoices.h"
 #include "CPendingMessage.h"
 #include "CParameterValues.h"
 #include "CPendingValues.h"
 #include "CTickClock.h"
-#include "CVoiceTable.h"
 #include "InputMap.h"
 #include "MachineInterface.h"
 #include "MachineProblem.h"
@@ -169,7 +169,9 @@ public:
     void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
     void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
     void resetInputMap();
-    void mapNoteParameter();
+    // The parameter named "Note" plays MIDI channel 1, unless its entry is among the first
+    // `savedEntries` of the table, which a restored project brought as they were saved.
+    void mapNoteParameter(int savedEntries);
     InputMapEntry *getInputMap() { return m_InputMap; }
 
     // Called by the host services when a machine asked for something a VST host cannot give.
@@ -307,7 +309,8 @@ protected:
     void captureParameterValues();
     template <class Visit>
     void forEachHeldSlot(Visit visit);
-    CVoiceTable m_VoiceTable;
+    // Which track each held key plays on; the thread that handles notes owns it.
+    CNoteVoices m_NoteVoices;
     int m_nTrackBytes = 0;
     void resetHandOver(int parameterCount);
 
@@ -329,6 +332,8 @@ protected:
     // m_pBlock holds at least `bytes`, zero-filled where it was made anew; false without memory.
     bool reserveBlock(int32_t bytes);
     VstInt32 giveBackUnloadedChunk(void **data);
+    // The entries of the mapping table that the restore in progress copies in whole.
+    int restoredMapEntries() const;
     uint8_t *writeParameterValues(uint8_t *at) const;
     bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
     // The machine's own data (MachineData.cpp): appended behind `start` bytes of m_pBlock, found
@@ -340,7 +345,7 @@ protected:
     bool buildMachinePath(const char *name, char *path) const;
     void reportFailedReload(const char *name);
     int clampVoices(int voices) const;
-    int voiceKey(int index, int note, bool off);
+    int voiceKey(int index, int track) const;
     int trackCount() const;
     int tracksInUse() const;
 

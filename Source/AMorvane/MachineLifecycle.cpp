@@ -128,7 +128,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     // A restored project brings its voices; a machine chosen anew keeps the user's, where it
     // can. Before any value is written: values go to every track the voices use.
     m_nVoices = clampVoices(useDefaults ? m_nVoices : m_PendingRestore.nVoices);
-    m_VoiceTable.Reset(m_nVoices);
+    m_NoteVoices.RequestClear(m_nVoices);
     if (useDefaults)
         resetToDefaults();
     else
@@ -149,7 +149,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     std::memcpy(m_szDllName, dllName, std::strlen(dllName) + 1);
     tickMachine(m_pInterface);
     if (deliverable::kIsInstrument)
-        mapNoteParameter();
+        mapNoteParameter(useDefaults ? 0 : restoredMapEntries());
     m_bLoaded = true;
     return true;
 }

@@ -66,6 +66,9 @@ void AMorvane::handleMidiBytes(const char midiData[4])
     int data1 = (uint8_t)midiData[1];
     int data2 = (uint8_t)midiData[2];
     int data3 = (uint8_t)midiData[3];
+    // Keyboards and hosts send a release as a note-on of velocity 0: it sets no mapped value.
+    if (kind == kNoteOnKind && data2 == 0)
+        kind = kNoteOffKind;
     int noteIndex = kUnmapped;
     int valueIndex = findMidiTarget(channel, kind, data1, noteIndex);
     if (valueIndex != kUnmapped)
@@ -129,17 +132,22 @@ void AMorvane::applyMappedValue(const InputMapEntry *pInputMap, int index, int v
 }
 
 // Only note-on and note-off play: a controller or a bend on the note's channel would tick the
-// machine with the held note still in its slot, and retrigger it.
+// machine with the held note still in its slot, and retrigger it. A release ends its own key's
+// note only, or gives its track back to a key still held; a key that sounds nowhere (it was
+// mapped to a value, or its track was taken over) changes nothing when it is released.
 void AMorvane::playNote(const char *name, int channel, int kind, int data1, int data2, int data3)
 {
     int index = findParameterIndex(name);
     if (index < 0)
         return;
-    bool off = kind == kNoteOffKind || data2 == 0;
-    int value = off ? kNoteOff : noteValueFromMidi(data1);
-    int key = voiceKey(index, data1, off);
-    if (key < 0)
+    bool onTracks = index >= m_pInfo->numGlobalParameters;
+    CVoiceTable::Move move = kind == kNoteOffKind ? m_NoteVoices.Release(channel, data1)
+                                                   : m_NoteVoices.Press(channel, data1, onTracks);
+    if (move.nTrack == CVoiceTable::kNoTrack)
         return;
+    bool off = move.nNote == CVoiceTable::kSilence;
+    int value = off ? kNoteOff : noteValueFromMidi(move.nNote);
+    int key = voiceKey(index, move.nTrack);
     bool locked = m_MachineLock.isHeldHere();
     // Written directly, not through the bridge: a note never makes the effect tick twice.
     if (locked)
@@ -165,9 +173,9 @@ void AMorvane::resetInputMap()
     std::memset(m_InputMap, 0xFF, sizeof(m_InputMap));
 }
 
-void AMorvane::mapNoteParameter()
+void AMorvane::mapNoteParameter(int savedEntries)
 {
     int index = findParameterIndex("Note");
-    if (index >= 0 && index < kInputMapSize)
+    if (index >= 0 && index < kInputMapSize && index >= savedEntries)
         m_InputMap[index].nChannel = 0;
 }

@@ -206,3 +206,12 @@ void AMorvane::restoreStateData()
             std::memcpy(area.target, area.source, area.size < area.capacity ? area.size : area.capacity);
     m_PendingRestore.pGlobals = m_PendingRestore.pTracks = m_PendingRestore.pAttributes = nullptr;
 }
+
+int AMorvane::restoredMapEntries() const
+{
+    const PendingRestore &saved = m_PendingRestore;
+    if (!saved.pMapping || saved.nMappingSize <= 0)
+        return 0;
+    int bytes = saved.nMappingSize < (int32_t)sizeof(m_InputMap) ? saved.nMappingSize : (int)sizeof(m_InputMap);
+    return bytes / kEntryBytes;
+}

@@ -38,15 +38,13 @@ int AMorvane::tracksInUse() const
     return used < 1 ? 1 : used > most ? most : used;
 }
 
-// With one voice every note goes to the first track, and every note-off too, as it always did;
-// with more, each note to a track of its own, and its note-off after it. -1: a note-off whose
-// track another note took over.
-int AMorvane::voiceKey(int index, int note, bool off)
+// With one voice a note goes to the parameter itself, as it always did; with more, to the
+// track the voice table chose.
+int AMorvane::voiceKey(int index, int track) const
 {
-    if (m_nVoices < 2 || index < m_pInfo->numGlobalParameters)
+    if (m_NoteVoices.Voices() < 2 || index < m_pInfo->numGlobalParameters)
         return index;
-    int track = off ? m_VoiceTable.NoteOff(note) : m_VoiceTable.NoteOn(note);
-    return track < 0 ? -1 : keyForTrack(index, track);
+    return keyForTrack(index, track);
 }
 
 // User-interface thread. The machine changes its number of tracks under the machine lock, as
@@ -63,7 +61,7 @@ bool AMorvane::setVoices(int voices)
         return false;
     m_nVoices = wanted;
     m_pInterface->SetNumTracks(trackCount());
-    m_VoiceTable.Reset(m_nVoices);
+    m_NoteVoices.RequestVoices(m_nVoices);
     copyFirstTrackToOthers();
     return wanted == voices;
 }

@@ -99,6 +99,8 @@ TEST_F(EventTiming, OffsetsOutsideTheBlockOrOutOfOrderAreClampedInListOrder)
     {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(playBlock(c.events, 1000).ticks, c.ticks);
+        // A key still held would come back at the next case's release.
+        playBlock({{0, 0x80, 60, 0}, {0, 0x80, 62, 0}}, 64);
     }
 }
 

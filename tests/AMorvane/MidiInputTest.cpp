@@ -66,7 +66,8 @@ TEST_F(MidiInput, InstrumentBindsItsNoteParameterToTheFirstChannelOnLoad)
 }
 
 // Only note-on and note-off play: a controller, bend or pressure on the note's channel would
-// retrigger the held note.
+// retrigger the held note. A note-on of velocity 0 is a release; a key released already ends
+// nothing.
 TEST_F(MidiInput, NotesPlayTheNoteParameterAndTick)
 {
     bindNoteForEffect();
@@ -76,7 +77,8 @@ TEST_F(MidiInput, NotesPlayTheNoteParameterAndTick)
         int written;
         int ticks;
     } cases[] = {
-        {{0x90, 60, 100}, 0x51, 1}, {{0x80, 60, 0}, 255, 1},   {{0x90, 60, 0}, 255, 1},
+        {{0x90, 60, 100}, 0x51, 1}, {{0x80, 60, 0}, 255, 1},   {{0x80, 60, 0}, 0x33, 0},
+        {{0x90, 62, 100}, 0x53, 1}, {{0x90, 62, 0}, 255, 1},   {{0x90, 62, 0}, 0x33, 0},
         {{0x90, 0, 1}, 0x01, 1},    {{0x90, 119, 9}, 0x9C, 1}, {{0x90, 127, 9}, 0x9C, 1},
         {{0xB0, 7, 100}, 0x33, 0},  {{0x91, 60, 100}, 0x33, 0}, {{0xE0, 0, 64}, 0x33, 0},
         {{0xD0, 90, 0}, 0x33, 0},   {{0xA0, 60, 50}, 0x33, 0},
@@ -90,6 +92,7 @@ TEST_F(MidiInput, NotesPlayTheNoteParameterAndTick)
     }
 }
 
+// A note-on of velocity 0 is a key's release: it sets nothing.
 TEST_F(MidiInput, MappedNoteOnSetsTheParameterFromItsVelocity)
 {
     map(kLevel, 0, 36, true);
@@ -100,7 +103,7 @@ TEST_F(MidiInput, MappedNoteOnSetsTheParameterFromItsVelocity)
         int index;
         int expected;
     } cases[] = {
-        {{0x90, 36, 127}, kLevel, 127}, {{0x90, 36, 64}, kLevel, 63}, {{0x90, 36, 0}, kLevel, 0},
+        {{0x90, 36, 127}, kLevel, 127}, {{0x90, 36, 64}, kLevel, 63}, {{0x90, 36, 0}, kLevel, 5},
         {{0x80, 36, 90}, kLevel, 5},    {{0x90, 37, 90}, kLevel, 5},  {{0x91, 36, 90}, kLevel, 5},
         {{0xB0, 36, 90}, kLevel, 5},    {{0x92, 40, 100}, kSmall, 100},
     };

@@ -107,9 +107,46 @@ TEST_F(PersistedState, SavedProjectComesBackInANewInstance)
     EXPECT_EQ(gain.nNote, 40);
     EXPECT_EQ(gain.bScale, 0);
     EXPECT_EQ(gain.unused[2], 3);
-    EXPECT_EQ(restored.plugin->getInputMap()[kNote].nChannel, kInstrument ? 0 : 5)
-        << "the instrument's Note always comes back on the first channel";
+    EXPECT_EQ(restored.plugin->getInputMap()[kNote].nChannel, 5) << "the Note's channel as saved";
     EXPECT_EQ(restored.host.effect()->numParams, 3);
+}
+
+// The default binding of the instrument's Note is for a machine whose project keeps no entry of
+// it: a table saved without one (an area cut short, or none), never one that was saved.
+TEST_F(PersistedState, TheNotesSavedBindingStandsTheDefaultOnlyWhereNoneWasSaved)
+{
+    constexpr size_t kMapStart = 41, kEntryBytes = 12, kEntries = 3;
+    const int32_t defaultChannel = kInstrument ? 0 : -1;
+    struct
+    {
+        const char *title;
+        int32_t savedChannel;
+        size_t keptEntries;
+        int32_t restoredChannel;
+    } cases[] = {
+        {"channel 6 saved", 5, kEntries, 5},
+        {"unmapped", -1, kEntries, -1},
+        {"no mapping area", 5, 0, defaultChannel},
+        {"an area without the Note's entry", 5, 2, defaultChannel},
+    };
+    ASSERT_TRUE(loadTest(saved));
+    for (const auto &test : cases)
+    {
+        SCOPED_TRACE(test.title);
+        saved.plugin->getInputMap()[kNote].nChannel = test.savedChannel;
+        saved.plugin->getInputMap()[kGain] = {2, 40, 0, {}};
+        std::vector<uint8_t> chunk = saveChunk(saved);
+        ASSERT_GT(chunk.size(), kMapStart + kEntries * kEntryBytes);
+        putWord(chunk, 20, (int32_t)(test.keptEntries * kEntryBytes));
+        chunk.erase(chunk.begin() + kMapStart + test.keptEntries * kEntryBytes,
+                    chunk.begin() + kMapStart + kEntries * kEntryBytes);
+
+        InProcessPlugin restored;
+        restore(restored, chunk);
+        ASSERT_TRUE(restored.plugin->isRunning()) << restored.plugin->getPendingMessage();
+        EXPECT_EQ(restored.plugin->getInputMap()[kNote].nChannel, test.restoredChannel);
+        EXPECT_EQ(restored.plugin->getInputMap()[kGain].nChannel, test.keptEntries > 0 ? 2 : -1);
+    }
 }
 
 TEST_F(PersistedState, RestoredValuesReachTheMachineBeforeItsInit)

@@ -151,8 +151,8 @@ TEST_F(Voices, TheFirstTracksParametersDriveEveryTrack)
     EXPECT_EQ(instance.plugin->readParameterValue(kLevel), 0x80) << "the global is one";
 }
 
-// One voice, the default, plays as the plug-in always did: every note and every note-off on
-// the first track.
+// One voice, the default: every note on the first track. A key's release ends its own note
+// only: the first key's, once the second sounds, ends nothing.
 TEST_F(Voices, OneVoicePlaysEveryNoteOnTheFirstTrack)
 {
     if (!kInstrument)
@@ -165,7 +165,10 @@ TEST_F(Voices, OneVoicePlaysEveryNoteOnTheFirstTrack)
     EXPECT_EQ(notes[1], 0);
     play({{0, 0x80, 60, 0}}, 64);
     machineNotes(notes);
-    EXPECT_EQ(notes[0], 0) << "the first note's note-off stops the second, as before";
+    EXPECT_EQ(notes[0], noteByte(64)) << "the second key is still held";
+    play({{0, 0x80, 64, 0}}, 64);
+    machineNotes(notes);
+    EXPECT_EQ(notes[0], 0);
 }
 
 // Every tick after the load's shows each track no-value where nothing was written since: a
