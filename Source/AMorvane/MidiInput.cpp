@@ -137,6 +137,9 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
         return;
     bool off = kind == kNoteOffKind || data2 == 0;
     int value = off ? kNoteOff : noteValueFromMidi(data1);
+    // A key beyond the notes the machine declares plays nothing, and takes no track.
+    if (!isGivableNote(parameterAt(index), value))
+        return;
     int key = voiceKey(index, data1, off);
     if (key < 0)
         return;
