@@ -38,9 +38,10 @@ int noteByte(int midi)
     return (midi / 12) * 16 + midi % 12 + 1;
 }
 
-bool CountingMachine::open(const DeliverableCase &deliverable, const std::vector<uint8_t> &project)
+bool CountingMachine::open(const DeliverableCase &deliverable, const std::vector<uint8_t> &project, const char *built)
 {
-    const char *built = deliverable.isInstrument ? "TriggerCountGen.dll" : "TriggerCountEff.dll";
+    if (!built)
+        built = deliverable.isInstrument ? "TriggerCountGen.dll" : "TriggerCountEff.dll";
     if (!m_buzz.ready() || !m_buzz.add(deliverable, built, kCountingMachine) || !host.load(binaryPath(deliverable.dllName)))
         return false;
     host.resume();

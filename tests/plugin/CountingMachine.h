@@ -28,9 +28,9 @@ int noteByte(int midi);
 class CountingMachine : public ::testing::Test
 {
 protected:
-    // Installs the machine of the deliverable's kind and restores the project into a fresh
-    // instance; the counts start from the first block after that.
-    bool open(const DeliverableCase &deliverable, const std::vector<uint8_t> &project);
+    // Installs the machine of the deliverable's kind (or the built DLL named) and restores the
+    // project into a fresh instance; the counts start from the first block after that.
+    bool open(const DeliverableCase &deliverable, const std::vector<uint8_t> &project, const char *built = nullptr);
     bool open(const DeliverableCase &deliverable, int voices) { return open(deliverable, countingProject(voices)); }
     void play(int blocks, const std::vector<HostEvent> &events = {});
     triggercount::Counts counts() const;

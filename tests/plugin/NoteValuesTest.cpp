@@ -57,6 +57,32 @@ TEST_F(CountingMachine, TheHostsValueOfANoteIsTheNearestValidNote)
     EXPECT_EQ(counts().invalidNotes, 0);
 }
 
+// A machine whose notes stop at B-4: the host's 0 to 1 spans its 60 notes, and MIDI keys above
+// them play nothing and take no voice.
+TEST_F(CountingMachine, NotesPastTheMachinesRangeAreNotGiven)
+{
+    ASSERT_TRUE(open(kInstrument, countingProject(2), "TriggerCountLowGen.dll"));
+    automate(ParamNote, 1.0f);
+    EXPECT_EQ(display(ParamNote), "Note - B 4");
+    automate(ParamNote, 0.5f);
+    EXPECT_EQ(display(ParamNote), "Note - F#2") << "step 29.5 of 59 rounds to 30";
+    automate(ParamNote, 0.0f);
+    play(kSecondOfBlocks);
+    resetCounts();
+    play(1, {noteOn(0, 0, 59, 100)});
+    play(1, {noteOn(0, 0, 60, 100), noteOn(0, 0, 127, 100)});
+    play(1, {noteOn(0, 0, 50, 100)});
+    play(1, {noteOff(0, 0, 60)});
+    play(kSecondOfBlocks);
+    Counts seen = counts();
+    EXPECT_EQ(seen.invalidNotes, 0);
+    EXPECT_EQ(seen.notes[0], 1);
+    EXPECT_EQ(seen.lastNote[0], 0x4C);
+    EXPECT_EQ(seen.notes[1], 1) << "the keys past the range took no track";
+    EXPECT_EQ(seen.lastNote[1], noteByte(50));
+    EXPECT_EQ(seen.noteOffs[0] + seen.noteOffs[1], 0);
+}
+
 // A host reads back what it wrote and writes it again: every valid note stays itself.
 TEST_P(NoteValues, EveryValidNoteSurvivesTheHostsRoundTrip)
 {
@@ -165,3 +191,37 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"NotePastItsRange", {255, 64, 0xA1, 255, 3, 0, 0, 0}, 64, 0, 3,
                     "1 value outside its range, now at its default (Note)"}),
     caseName);
+
+// The panel's Note slider runs over every code of its range: where it stops at one that is no
+// note, the machine keeps the note it had.
+TEST(NoteSlider, StopsAtCodesOfNoNoteWithoutGivingThem)
+{
+    TestBuzz buzz;
+    ASSERT_TRUE(buzz.ready());
+    ASSERT_TRUE(buzz.add(kEffect, "TriggerCountEff.dll", kCountingMachine));
+    EditedPlugin plugin(kEffect);
+    std::vector<std::string> messages;
+    std::string error;
+    ASSERT_TRUE(plugin.openWith(kCountingMachine, messages, error)) << error;
+    HMODULE machine = GetModuleHandleA(kCountingMachine);
+    ASSERT_NE(machine, nullptr);
+    typedef void(__cdecl * RecordProc)(Counts *);
+    auto record = reinterpret_cast<RecordProc>(reinterpret_cast<void *>(GetProcAddress(machine, "TriggerCountRecord")));
+    Counts seen = {};
+    ASSERT_TRUE(plugin.window.moveSlider(ParamNote, 0x51, error)) << error;
+    record(&seen);
+    EXPECT_EQ(seen.lastNote[0], 0x51);
+    for (int code : {0x4D, 0x4E, 0x50, 0x10, 0x0F})
+    {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(plugin.window.moveSlider(ParamNote, code, error)) << error;
+        record(&seen);
+        EXPECT_EQ(seen.lastNote[0], 0x51);
+        EXPECT_EQ(seen.invalidNotes, 0);
+        EXPECT_EQ(plugin.host.queryString(effGetParamDisplay, ParamNote), "Note - C 5");
+    }
+    ASSERT_TRUE(plugin.window.moveSlider(ParamNote, 0x9C, error)) << error;
+    record(&seen);
+    EXPECT_EQ(seen.lastNote[0], 0x9C);
+    plugin.window.close();
+}
