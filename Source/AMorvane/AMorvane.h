@@ -294,9 +294,9 @@ protected:
     void takeHandedOverValues();
     void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
     // Every Tick of the machine goes through these. Each shows no-value in every slot nothing
-    // was written to since the last one, as an empty pattern row does, and
-    // Buzz's record says where the audio stands: a regular tick starts a tick (PosInTick 0), a
-    // note's or a change's comes within the current one.
+    // was written to since the last one, as an empty pattern row does, and Buzz's record says
+    // where the audio stands: a regular tick starts a tick (PosInTick 0), a note's, a change's,
+    // an attribute's or the load's comes within the current one.
     void tickMachine(CMachineInterface *pMachine);
     void tickWithNoValues(CMachineInterface *pMachine, bool startsTick);
     void writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const;

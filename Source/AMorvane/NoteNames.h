@@ -21,8 +21,8 @@ constexpr int noteValueFromMidi(int midiNote)
     return (n / 12) * 16 + (n % 12) + 1;
 }
 
-// A code Buzz's pattern editor can give a machine as a note: semitones 13 to 16 of an octave's
-// codes are none, and neither are the no-value and note-off.
+// A code Buzz's pattern editor can give a machine as a note: a low half of 1 to 12 (C to B).
+// The low halves 0 and 13 to 15 are no note, nor are the no-value and note-off.
 constexpr bool isValidNote(int value)
 {
     return value > kNoteNone && value < kNoteOff && (value - 1) % kOctaveCodes < kNotesPerOctave;
