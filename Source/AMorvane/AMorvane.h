@@ -44,6 +44,10 @@ struct PendingRestore
 
 // Bytes a parameter's value takes in its machine's block; 0 for none.
 int valueSizeOf(const CMachineParameter *parameter);
+// What a note parameter may be given: its no-value, note-off, or a valid note within its range.
+bool isGivableNote(const CMachineParameter *parameter, int value);
+// What a load writes: a state parameter's default, any other parameter's no-value.
+int defaultValueOf(const CMachineParameter *parameter);
 
 // What a processing call takes of the machine once, at its start: nothing it uses is read
 // again from members a reload may change under it.
@@ -298,10 +302,10 @@ protected:
     // The lock holder: writes what was handed over, then ticks once if anything asked for it.
     void takeHandedOverValues();
     void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
-    // Every Tick of the machine goes through these. After the load's, each shows no-value in
-    // every slot nothing was written to since the last one, as an empty pattern row does, and
-    // Buzz's record says where the audio stands: a regular tick starts a tick (PosInTick 0), a
-    // note's or a change's comes within the current one.
+    // Every Tick of the machine goes through these. Each shows no-value in every slot nothing
+    // was written to since the last one, as an empty pattern row does, and Buzz's record says
+    // where the audio stands: a regular tick starts a tick (PosInTick 0), a note's, a change's,
+    // an attribute's or the load's comes within the current one.
     void tickMachine(CMachineInterface *pMachine);
     void tickWithNoValues(CMachineInterface *pMachine, bool startsTick);
     void writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const;
@@ -334,6 +338,8 @@ protected:
     VstInt32 giveBackUnloadedChunk(void **data);
     // The entries of the mapping table that the restore in progress copies in whole.
     int restoredMapEntries() const;
+    void replaceRestoredValuesOutOfRange(int globalBytes, int trackBytes, int attributeBytes);
+    void reportRestoredValuesReplaced(int count, const char *first);
     uint8_t *writeParameterValues(uint8_t *at) const;
     bool takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name);
     // The machine's own data (MachineData.cpp): appended behind `start` bytes of m_pBlock, found

@@ -141,6 +141,9 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
     if (index < 0)
         return;
     bool onTracks = index >= m_pInfo->numGlobalParameters;
+    // A key beyond the notes the machine declares plays nothing, and takes no track.
+    if (kind != kNoteOffKind && !isGivableNote(parameterAt(index), noteValueFromMidi(data1)))
+        return;
     CVoiceTable::Move move = kind == kNoteOffKind ? m_NoteVoices.Release(channel, data1)
                                                    : m_NoteVoices.Press(channel, data1, onTracks);
     if (move.nTrack == CVoiceTable::kNoTrack)

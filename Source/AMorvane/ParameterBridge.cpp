@@ -40,7 +40,44 @@ bool sameName(const char *a, const char *b)
         ++a, ++b;
     return *a == *b;
 }
+
+// The valid notes of a range, lowest first, spread evenly over the host's 0 to 1.
+int validNotesWithin(int minValue, int maxValue)
+{
+    int lowest = minValue > kNoteNone ? minValue : kNoteNone + 1;
+    int highest = maxValue < kNoteOff ? maxValue : kNoteOff - 1;
+    return highest < lowest ? 0 : validNotesUpTo(highest) - validNotesUpTo(lowest - 1);
+}
+
+// Rounded to the nearest note: the host's value of a note is then the note again.
+int noteAtPosition(int minValue, int maxValue, double position)
+{
+    int count = validNotesWithin(minValue, maxValue);
+    if (count < 1)
+        return -1;
+    int below = validNotesUpTo((minValue > kNoteNone ? minValue : kNoteNone + 1) - 1);
+    return validNoteNumbered(below + 1 + truncateToInt(position * (count - 1) + 0.5));
+}
+
+float positionOfNote(int note, int minValue, int maxValue)
+{
+    int count = validNotesWithin(minValue, maxValue);
+    if (count < 2 || !isValidNote(note) || note < minValue || note > maxValue)
+        return 0.0f;
+    return (float)validNotesWithin(minValue, note - 1) / (float)(count - 1);
+}
 } // namespace
+
+bool isGivableNote(const CMachineParameter *parameter, int value)
+{
+    return value == parameter->NoValue || value == kNoteOff ||
+           (isValidNote(value) && value >= parameter->MinValue && value <= parameter->MaxValue);
+}
+
+int defaultValueOf(const CMachineParameter *parameter)
+{
+    return (parameter->Flags & MPF_STATE) ? parameter->DefValue : parameter->NoValue;
+}
 
 const CMachineParameter *AMorvane::parameterAt(int index) const
 {
@@ -93,7 +130,7 @@ void AMorvane::tellHostOfEdit(int index)
 bool AMorvane::writeParameterValue(int index, int value, bool notify)
 {
     const CMachineParameter *parameter = parameterAt(index);
-    if (!parameter || !m_pInterface)
+    if (!parameter || !m_pInterface || (parameter->Type == pt_note && !isGivableNote(parameter, value)))
         return false;
     if (value == parameter->NoValue)
         notify = false;
@@ -121,7 +158,8 @@ int AMorvane::getParameterType(int index) const
 }
 
 // Buzz gives a machine no value beyond its range: a host's value beyond 0 to 1 stops at the
-// range's end, and one that is no number moves nothing.
+// range's end, and one that is no number moves nothing. A note parameter's 0 to 1 runs over its
+// valid notes only, as Buzz's pattern editor gives no other.
 void AMorvane::setParameter(VstInt32 index, float value)
 {
     CMachineUse use(*this);
@@ -129,6 +167,11 @@ void AMorvane::setParameter(VstInt32 index, float value)
     if (!use.present() || !getParameterRange(index, minValue, maxValue) || value != value)
         return;
     double position = value < 0.0f ? 0.0 : value > 1.0f ? 1.0 : (double)value;
+    if (getParameterType(index) == pt_note)
+    {
+        writeParameterValue(index, noteAtPosition(minValue, maxValue, position), true);
+        return;
+    }
     // The product is exact in double; truncated, not rounded.
     double product = (double)(float)(maxValue - minValue) * position;
     writeParameterValue(index, truncateToInt(product) + minValue, true);
@@ -140,6 +183,8 @@ float AMorvane::getParameter(VstInt32 index)
     int minValue, maxValue;
     if (!use.present() || !getParameterRange(index, minValue, maxValue))
         return 0.0f;
+    if (getParameterType(index) == pt_note)
+        return positionOfNote(readParameterValue(index), minValue, maxValue);
     // A range of one value has no position along it.
     if (maxValue == minValue)
         return 0.0f;
@@ -237,7 +282,7 @@ void AMorvane::resetParameter(int index)
 {
     const CMachineParameter *parameter = parameterAt(index);
     if (parameter)
-        writeParameterValue(index, (parameter->Flags & MPF_STATE) ? parameter->DefValue : parameter->NoValue, true);
+        writeParameterValue(index, defaultValueOf(parameter), true);
 }
 
 void AMorvane::clearParametersAfterTick()

@@ -68,7 +68,9 @@ void AMorvane::storeParameterValue(int key, int value)
         return;
     }
     writeSlotValue(key, value);
-    if (key < globals || m_nVoices < 2)
+    // A note is for the track it is written to: the others would play it again.
+    const CMachineParameter *parameter = parameterAt(key);
+    if (key < globals || m_nVoices < 2 || !parameter || parameter->Type == pt_note)
         return;
     for (int track = 1; track < tracksInUse(); ++track)
         writeSlotValue(key + track * perTrack, value);

@@ -201,9 +201,14 @@ void AMorvane::restoreStateData()
         {m_pInterface->AttrVals, attributeBytes, saved.pAttributes, saved.nAttributeSize},
         {m_InputMap, (int)sizeof(m_InputMap), saved.pMapping, saved.nMappingSize},
     };
-    for (const auto &area : areas)
-        if (area.target && area.source)
-            std::memcpy(area.target, area.source, area.size < area.capacity ? area.size : area.capacity);
+    int copied[4] = {};
+    for (int i = 0; i < 4; ++i)
+        if (areas[i].target && areas[i].source)
+        {
+            copied[i] = areas[i].size < areas[i].capacity ? areas[i].size : areas[i].capacity;
+            std::memcpy(areas[i].target, areas[i].source, copied[i]);
+        }
+    replaceRestoredValuesOutOfRange(copied[0], copied[1], copied[2]);
     m_PendingRestore.pGlobals = m_PendingRestore.pTracks = m_PendingRestore.pAttributes = nullptr;
 }
 

@@ -36,26 +36,26 @@ void AMorvane::forEachHeldSlot(Visit visit)
     }
 }
 
-// Values written before Init wait for the load's own first Tick.
+// A tick of an attribute's or the load's, within the current tick.
 void AMorvane::tickMachine(CMachineInterface *pMachine)
 {
-    if (!isInitialised())
-        return;
-    pMachine->Tick();
-    m_Values.Ticked();
+    tickWithNoValues(pMachine, false);
 }
 
 // The slots go back to their values at once: hosts save and show them, and a machine may read
-// its blocks outside Tick.
+// its blocks outside Tick. Values written before Init wait for the load's own first Tick.
 void AMorvane::tickWithNoValues(CMachineInterface *pMachine, bool startsTick)
 {
+    if (!isInitialised())
+        return;
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
         if (!m_Values.Changed(index))
             writeSlot(at, parameter, parameter->NoValue);
     });
     if (startsTick)
         m_MasterInfo.PosInTick = 0;
-    tickMachine(pMachine);
+    pMachine->Tick();
+    m_Values.Ticked();
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
         writeSlot(at, parameter, m_Values.Value(index));
     });

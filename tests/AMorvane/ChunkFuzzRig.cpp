@@ -13,6 +13,8 @@ constexpr size_t kLargestChunk = 16384;
 constexpr int kFramesPerCheck = 64;
 constexpr long long kFailuresShown = 20;
 const char kReloadError[] = "ERROR: Could not reload the specified DLL? (";
+// What a restore that replaced saved values out of range says; the machine runs.
+const char kRangeReport[] = "The project held ";
 
 std::string lowerCase(std::string text)
 {
@@ -183,7 +185,8 @@ bool ChunkFuzzRig::tryChunk(const FuzzChunk &chunk)
     }
     else if (answer != chunk.byteSize)
         ok = fail(chunk, "setChunk answered " + std::to_string(answer));
-    else if (plugin.getPendingMessage()[0] != 0)
+    else if (plugin.getPendingMessage()[0] != 0 &&
+             std::strncmp(plugin.getPendingMessage(), kRangeReport, sizeof(kRangeReport) - 1) != 0)
         ok = checkReported(chunk);
     else
         ok = checkRestored(chunk);

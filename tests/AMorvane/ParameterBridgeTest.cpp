@@ -144,10 +144,9 @@ TEST_F(ParameterBridge, ValueTexts)
 {
     ASSERT_TRUE(loadShape("Five"));
     const DisplayCase cases[] = {
-        {2, 0x51, "Note - C 5"}, {2, 0x5C, "Note - B 5"}, {2, 0x01, "Note - C 0"}, {2, 0xA1, "Note - C 10"},
-        {2, 0x4D, "-"},          {2, 0xA2, "-"},          {2, 0, "-"},            {2, 255, "-"},
-        {2, 0x34, "Note - D#3"}, {4, 255, "-"},           {4, 7, "M4=7"},         {0, 255, "M0=255"},
-        {3, 1, "M3=1"},          {1, 65534, "M1=65534"},
+        {2, 0x51, "Note - C 5"}, {2, 0x5C, "Note - B 5"}, {2, 0x01, "Note - C 0"}, {2, 0, "-"},
+        {2, 255, "-"},           {2, 0x34, "Note - D#3"}, {4, 255, "-"},        {4, 7, "M4=7"},
+        {0, 255, "M0=255"},      {3, 1, "M3=1"},          {1, 65534, "M1=65534"},
     };
     for (const DisplayCase &test : cases)
     {
@@ -167,6 +166,23 @@ TEST_F(ParameterBridge, ValueTexts)
     EXPECT_EQ(hostText(effGetParamDisplay, 3), "Off");
     instance.plugin->writeParameterValue(3, 255, false);
     EXPECT_EQ(hostText(effGetParamDisplay, 3), "On") << "a global at its no-value is not special";
+}
+
+// Codes no pattern gives a machine as a note (semitones 0 and 13 to 15, octaves past the
+// parameter's B-9) are refused wherever they come from: the note stays as it was.
+TEST_F(ParameterBridge, CodesOfNoNoteAreRefused)
+{
+    ASSERT_TRUE(loadShape("Five"));
+    ASSERT_TRUE(instance.plugin->writeParameterValue(2, 0x51, false));
+    for (int code : {0x4D, 0x4E, 0x4F, 0x50, 0x10, 0xA1, 0xA2, 0xFE, -1, 256})
+    {
+        EXPECT_FALSE(instance.plugin->writeParameterValue(2, code, false)) << code;
+        EXPECT_EQ(instance.plugin->readParameterValue(2), 0x51) << code;
+        EXPECT_EQ(hostText(effGetParamDisplay, 2), "Note - C 5") << code;
+    }
+    EXPECT_TRUE(instance.plugin->writeParameterValue(2, 255, false)) << "note-off";
+    EXPECT_TRUE(instance.plugin->writeParameterValue(2, 0x9C, false)) << "B-9";
+    EXPECT_TRUE(instance.plugin->writeParameterValue(2, 0, false)) << "the no-value";
 }
 
 TEST_F(ParameterBridge, FindingByNameIsExactAndGlobalsComeFirst)
@@ -233,7 +249,7 @@ TEST_F(ParameterBridge, MachineWithoutValueBlocksReadsZeroAndIgnoresWrites)
     EXPECT_EQ(effect()->numParams, 2);
     effect()->setParameter(effect(), 0, 1.0f);
     EXPECT_EQ(instance.plugin->readParameterValue(0), 0);
-    EXPECT_EQ(effect()->getParameter(effect(), 1), -1.0f / 155.0f) << "0 read, along the note range 1..156";
+    EXPECT_EQ(effect()->getParameter(effect(), 1), 0.0f) << "0 read: no note, which has no place among the notes";
     EXPECT_EQ(hostText(effGetParamDisplay, 0), "0");
     EXPECT_EQ(hostText(effGetParamName, 1), "(Note)");
 }

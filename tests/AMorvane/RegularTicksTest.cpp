@@ -1,6 +1,7 @@
 // A Tick at the start of every Buzz tick, as machines that count ticks were written for: no work
 // call runs across a tick's start, PosInTick holds the frames since the tick at every work call,
 // and a regular tick shows no-value in every slot nothing changed since the last one.
+#include "../fixtures/probe/TriggerCounts.h"
 #include "ProbeMachines.h"
 #include "TimedEvents.h"
 
@@ -193,4 +194,30 @@ TEST_F(RegularTicks, ANoteOnATickStartGoesWithThatTick)
     ASSERT_EQ(run.tickEvents.size(), 2u);
     EXPECT_EQ(run.tickEvents[0].tracks[0], noteByte(60)) << "with the regular tick";
     EXPECT_EQ(run.tickEvents[1].tracks[0], noteByte(62)) << "at its own frame";
+}
+
+// An attribute's change ticks the effect within the current tick, as a change of a value does:
+// what the last tick carried is not carried again.
+TEST_F(ProbeFixture, AnAttributesTickCarriesNoValueSetBeforeTheLastTick)
+{
+    std::string dll = kindDllName("TriggerCount");
+    ASSERT_TRUE(loadFile(dll));
+    HMODULE machine = GetModuleHandleA(dll.c_str());
+    ASSERT_NE(machine, nullptr);
+    auto record = exportOf<void(__cdecl *)(triggercount::Counts *)>(machine, "TriggerCountRecord");
+    auto reset = exportOf<void(__cdecl *)()>(machine, "TriggerCountReset");
+    instance.plugin->setParameter(triggercount::ParamHit, 1.0f);
+    instance.plugin->setParameter(triggercount::ParamAccent, 0.5f);
+    instance.plugin->setParameter(triggercount::ParamDepth, 0.5f);
+    sendEvents(instance.host, {{0, 0x90, 60, 100}});
+    reset();
+    ASSERT_TRUE(instance.plugin->setAttribute(0, 5));
+    triggercount::Counts seen = {};
+    record(&seen);
+    EXPECT_EQ(seen.spread, 5);
+    EXPECT_EQ(seen.ticks > 0, !kInstrument) << "the effect ticks with its attributes";
+    EXPECT_EQ(seen.hits, 0);
+    EXPECT_EQ(seen.accents[0], 0);
+    EXPECT_EQ(seen.depths, 0);
+    EXPECT_EQ(seen.notes[0], 0);
 }
