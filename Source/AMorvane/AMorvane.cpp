@@ -3,6 +3,7 @@
 #include "CBuzzDsplib.h"
 #include "Deliverable.h"
 #include "MachineUse.h"
+#include "VendorRequests.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,8 @@ bool AMorvane::getProductString(char *text)
 
 VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg)
 {
+    if (lArg1 == kVendorFaultTextRequest)
+        return answerFaultText(static_cast<char *>(ptrArg), lArg2);
     if (lArg1 != kTickRequest)
         return 0;
     CMachineUse use(*this);

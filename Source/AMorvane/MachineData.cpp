@@ -23,9 +23,10 @@ int32_t AMorvane::appendMachineData(int32_t start)
     CAdapterDataOutput output(m_pBlock, m_nBlockCapacity, dataStart);
     {
         CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
-        if (hold.held())
-            m_pInterface->Save(&output);
-        else
+        // A Save that faulted wrote what cannot be trusted: none of it is kept.
+        if (hold.held() && !callMachine("Save", [&] { m_pInterface->Save(&output); }))
+            output.discard();
+        else if (!hold.held())
             reportMessage(kBusyMessage);
     }
     if (output.wasCutOff() && !m_bDataCutOffReported)
@@ -68,11 +69,11 @@ void AMorvane::initMachine(bool restoring)
     const PendingRestore &saved = m_PendingRestore;
     if (!restoring || !saved.pMachineData || saved.nMachineDataSize <= 0)
     {
-        m_pInterface->Init(nullptr);
+        callMachine("Init", [this] { m_pInterface->Init(nullptr); });
         return;
     }
     CAdapterDataInput input(saved.pMachineData, saved.nMachineDataSize);
-    m_pInterface->Init(&input);
+    callMachine("Init", [&] { m_pInterface->Init(&input); });
     m_nRestoredDataOverRead = input.overRead();
     m_PendingRestore.pMachineData = nullptr;
     m_PendingRestore.nMachineDataSize = 0;

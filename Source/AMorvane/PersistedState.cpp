@@ -36,7 +36,8 @@ void copyArea(uint8_t *&at, const void *source, int32_t size)
 
 VstInt32 AMorvane::getChunk(void **data, bool isPreset)
 {
-    if (isPreset || !isRunning())
+    // A machine stopped by a fault is saved as it last was, without its Save.
+    if (isPreset || !(isRunning() || (isLoaded() && isFaulted())))
         return 0;
     StateBlock header = {kStateBlockTag, (int32_t)std::strlen(m_szDllName) + 1, 0, 0, 0, 0};
     int globalBytes, trackBytes;

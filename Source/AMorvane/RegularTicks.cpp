@@ -41,7 +41,7 @@ void AMorvane::tickMachine(CMachineInterface *pMachine)
 {
     if (!isInitialised())
         return;
-    pMachine->Tick();
+    callMachine("Tick", [pMachine] { pMachine->Tick(); });
     m_Values.Ticked();
 }
 

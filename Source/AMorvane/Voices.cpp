@@ -62,7 +62,7 @@ bool AMorvane::setVoices(int voices)
     if (!hold.held())
         return false;
     m_nVoices = wanted;
-    m_pInterface->SetNumTracks(trackCount());
+    callMachine("SetNumTracks", [this] { m_pInterface->SetNumTracks(trackCount()); });
     m_VoiceTable.Reset(m_nVoices);
     copyFirstTrackToOthers();
     return wanted == voices;

@@ -6,6 +6,7 @@
 #include "EditorWindow.h"
 #include "FaultReport.h"
 #include "HostBitness.h"
+#include "PluginFault.h"
 #include "SweepAudio.h"
 
 #include <algorithm>
@@ -205,6 +206,9 @@ private:
             return fail(step, "its output holds samples that are not finite numbers");
         if (reachesCeiling(audio))
             emit(limitedLine(step));
+        std::string fault = machineFaultText(*m_host);
+        if (!fault.empty())
+            return fail(step, fault);
         return checkRunning(step, "the plug-in disabled it while it played");
     }
 
