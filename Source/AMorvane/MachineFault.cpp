@@ -51,7 +51,7 @@ void AMorvane::takeFaultAsLoadProblem()
 
 VstIntPtr AMorvane::answerFaultText(char *text, VstIntPtr size)
 {
-    if (!text || size < 1 || size > 0x7FFFFFFF)
+    if (!text || size < 1)
         return 0;
     if (m_LoadProblem.kind() == MachineProblemKind::Faulted)
     {

@@ -7,6 +7,7 @@
 #include "ProbeMachines.h"
 #include "VendorRequests.h"
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -307,6 +308,31 @@ TEST_F(MachineFaults, ALockTheMachineHeldWhenItFaultedIsGivenBack)
     EXPECT_LT(GetTickCount() - start, 1000u) << "nobody holds the machine lock";
     EXPECT_EQ(record().calls[InSave], 1) << "the new machine saved its data under the lock";
     EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
+}
+
+// The user reloads a machine again and again while the host's audio thread plays on, and it
+// faults in its Work each time, holding its lock: no load waits for the dead machine.
+TEST_F(MachineFaults, ReloadsWhileTheAudioThreadPlaysThroughFaultAfterFault)
+{
+    std::atomic<bool> playing{true};
+    std::thread audio([&] {
+        DistinctInputs buffers(64);
+        while (playing.load())
+            instance.host.processReplacing(buffers.inputs, buffers.outputs, 64);
+    });
+    const DWORD start = GetTickCount();
+    for (int reload = 0; reload < 20; ++reload)
+    {
+        EXPECT_TRUE(loadSelecting({InWork, AccessViolation, 3, 1}, *instance.plugin));
+        Sleep(5);
+        instance.plugin->serviceIdleMachine();
+    }
+    EXPECT_LT(GetTickCount() - start, 10000u) << "a load that waited for the lock would take 2 s";
+    playing = false;
+    audio.join();
+    EXPECT_NE(std::string(instance.plugin->getPendingMessage()).find("faulted in Work"), std::string::npos);
+    ASSERT_TRUE(loadHealthy(*instance.plugin));
+    expectPlaying(instance);
 }
 
 // Frame-based: the machine's own handlers see its exceptions first and keep it playing.

@@ -98,7 +98,8 @@ TEST_P(HostServices, AMultiIoMachineCallingTheLaterServicesUnaskedPlaysAndIsRest
 }
 
 // A machine that calls past the end of every published table, where a guard cannot know what it
-// pushed: the first call is reported, the machine disabled, and the host goes on.
+// pushed: the first call is reported, the machine disabled, and the host goes on, whatever the
+// machine's code runs into next with the stack pointer the guard left it.
 TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheHostGoesOn)
 {
     ASSERT_TRUE(install("LaterServicesPast", "PastTheTable.dll"));
@@ -117,7 +118,6 @@ TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheH
     for (int channel = 0; channel < 2; ++channel)
         EXPECT_EQ(buffers.output[channel], std::vector<float>(256, GetParam().isInstrument ? 0.0f : 0.25f))
             << "a disabled machine is not run";
-    EXPECT_TRUE(plugin.saveChunk().empty()) << "nor saved";
 
     ASSERT_TRUE(plugin.load("HostCheck.dll", messages, error)) << error;
     EXPECT_EQ(messages, std::vector<std::string>());

@@ -206,17 +206,17 @@ private:
             return fail(step, "its output holds samples that are not finite numbers");
         if (reachesCeiling(audio))
             emit(limitedLine(step));
-        std::string fault = machineFaultText(*m_host);
-        if (!fault.empty())
-            return fail(step, fault);
         return checkRunning(step, "the plug-in disabled it while it played");
     }
 
     // A plug-in running a machine has state to give; one whose machine failed or was disabled
-    // has none.
+    // has none. One whose machine faulted says so.
     bool checkRunning(const char *step, const char *why)
     {
         reportMessages();
+        const std::string fault = machineFaultText(*m_host);
+        if (!fault.empty())
+            return fail(step, fault);
         void *data = nullptr;
         if (m_host->dispatch(effGetChunk, 0, 0, &data) > 0 && data)
             return true;
