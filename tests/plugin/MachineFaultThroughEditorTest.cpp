@@ -54,6 +54,17 @@ protected:
         return text;
     }
 
+    // In the instance whose machine faulted, as the user replaces it.
+    void expectAnotherLoadsAndPlays(EditedPlugin &plugin)
+    {
+        std::string error;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(plugin.load("Healthy.dll", messages, error)) << error;
+        EXPECT_EQ(messages, std::vector<std::string>());
+        expectSound(plugin, kLeftInput);
+        plugin.window.close();
+    }
+
     TestBuzz m_buzz;
 };
 
@@ -83,10 +94,7 @@ TEST_P(FaultThroughEditor, AFaultInWorkIsToldStopsTheMachineAndTheProjectKeepsIt
     expectSound(restored, kLeftInput);
     restored.window.close();
 
-    ASSERT_TRUE(plugin.load("Healthy.dll", messages, error)) << error;
-    EXPECT_EQ(messages, std::vector<std::string>());
-    expectSound(plugin, kLeftInput);
-    plugin.window.close();
+    expectAnotherLoadsAndPlays(plugin);
 }
 
 TEST_P(FaultThroughEditor, AFaultInInitIsToldAsTheMachineLoadsAndAnotherLoadsAfterIt)
@@ -101,10 +109,7 @@ TEST_P(FaultThroughEditor, AFaultInInitIsToldAsTheMachineLoadsAndAnotherLoadsAft
     expectStopped(plugin);
     EXPECT_FALSE(plugin.saveChunk().empty());
 
-    ASSERT_TRUE(plugin.load("Healthy.dll", messages, error)) << error;
-    EXPECT_EQ(messages, std::vector<std::string>());
-    expectSound(plugin, kLeftInput);
-    plugin.window.close();
+    expectAnotherLoadsAndPlays(plugin);
 }
 
 // The catalogue calls every machine's GetInfo as the editor opens: one that faults there is
@@ -114,11 +119,8 @@ TEST_P(FaultThroughEditor, ADllWhoseGetInfoFaultsLeavesTheEditorWorking)
     ASSERT_TRUE(install("FaultInGetInfo", "Broken.dll"));
     EditedPlugin plugin(GetParam());
     std::string error;
-    std::vector<std::string> messages;
-    ASSERT_TRUE(plugin.openWith("Healthy.dll", messages, error)) << error;
-    EXPECT_EQ(messages, std::vector<std::string>());
-    expectSound(plugin, kLeftInput);
-    plugin.window.close();
+    ASSERT_TRUE(plugin.open(error)) << error;
+    expectAnotherLoadsAndPlays(plugin);
 }
 
 // Windows calls a frame's handler only where the image allows it: no "no handlers" flag, and no
