@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     printEventRows(stdout);
     printParameterRows(stdout);
     printChunkRows(stdout);
+    printBoundaryRows(stdout);
     printEditorRows(stdout, buzz);
     std::printf("\nsteady state: %d blocks of 512 frames, each processEvents (3 events), setParameter, "
                 "processReplacing and process; calls through the import tables of the plug-in and the machine, "

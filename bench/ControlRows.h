@@ -11,6 +11,8 @@ constexpr int kEditorRepetitions = 11;
 void printEventRows(FILE *out);
 void printParameterRows(FILE *out);
 void printChunkRows(FILE *out);
+// The cost the machine boundary adds to a call, beside a call without it.
+void printBoundaryRows(FILE *out);
 // The editor needs a display; the catalogue is scanned in-process from the Gear folder below
 // buzzDirectory.
 void printEditorRows(FILE *out, const std::string &buzzDirectory);

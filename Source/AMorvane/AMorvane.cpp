@@ -129,6 +129,8 @@ VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg
 {
     if (lArg1 == kMachineRunsQuery)
         return isRunning() ? 1 : 0;
+    if (lArg1 == kVendorFaultTextRequest)
+        return answerFaultText(static_cast<char *>(ptrArg), lArg2);
     if (lArg1 != kTickRequest)
         return 0;
     CMachineUse use(*this);

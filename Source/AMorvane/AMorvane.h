@@ -14,6 +14,7 @@
 #include "CPendingValues.h"
 #include "CTickClock.h"
 #include "InputMap.h"
+#include "MachineBoundary.h"
 #include "MachineInterface.h"
 #include "MachineProblem.h"
 
@@ -96,6 +97,14 @@ public:
     VstIntPtr vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg) override;
 
     bool isRunning() const { return m_bLoaded && !m_bDisabled; }
+    // The machine ended a call in an exception: it is stopped for good and never called again
+    // (MachineFault.cpp).
+    bool isFaulted() const { return m_bFaulted.load(); }
+    // User-interface thread: what the last fault was, where, and what the user may do; false,
+    // and nothing written, when no machine of this instance faulted.
+    bool describeMachineFault(char *text, int size) const;
+    // The host's question for it (kVendorFaultTextRequest); a fault that stopped a load counts.
+    VstIntPtr answerFaultText(char *text, VstIntPtr size);
     // The machine's Init has returned, and the machine has not been released since: nothing of
     // a machine but Init is called while this is false.
     bool isInitialised() const { return m_bInitialised.load(); }
@@ -185,7 +194,7 @@ public:
     void lockMachine();
     void unlockMachine();
     // User-interface thread: hands out whatever waits for the machine when the host is not
-    // processing (a host's idle, a suspend).
+    // processing (a host's idle, a suspend), and tells of a fault on another thread.
     void serviceIdleMachine();
     CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
 
@@ -204,6 +213,26 @@ public:
 
 protected:
     friend class CMachineUse;
+
+    // Every call into the machine's code, on any thread: false when the machine faulted in it,
+    // or had faulted before (then it is not called). The check and the frame cost no system call.
+    template <class Call>
+    bool callMachine(const char *callName, Call &&call)
+    {
+        MachineFaultRecord fault;
+        if (m_bFaulted.load())
+            return false;
+        if (crossBoundary(call, fault))
+            return true;
+        machineFaulted(callName, fault);
+        return false;
+    }
+    // Where the fault happened: plain stores and flags, what the machine held given back; the
+    // text waits for the user-interface thread unless this is it.
+    void machineFaulted(const char *callName, const MachineFaultRecord &fault);
+    void releaseMachineLocks();
+    void reportMachineFault();
+    void takeFaultAsLoadProblem();
 
     // Longest a load waits for the audio thread to leave the old machine.
     static constexpr DWORD kMachineLeaveTimeoutMs = 2000;
@@ -345,7 +374,7 @@ protected:
     // The machine's own data (MachineData.cpp): appended behind `start` bytes of m_pBlock, found
     // behind the mapping area at `offset`, and handed to the machine's Init.
     int32_t appendMachineData(int32_t start);
-    void saveMachineData(CAdapterDataOutput &output, int32_t dataStart);
+    bool saveMachineData(CAdapterDataOutput &output, int32_t dataStart);
     void takeMachineData(const uint8_t *chunk, int32_t byteSize, int64_t offset);
     void initMachine(bool restoring);
     bool buildMachinePath(const char *name, char *path) const;
@@ -357,6 +386,19 @@ protected:
 
     std::atomic<bool> m_bLoaded;
     std::atomic<bool> m_bDisabled;
+    // Set by the first fault of the loaded machine; cleared only when another one is opened.
+    std::atomic<bool> m_bFaulted{false};
+    std::atomic<bool> m_bFaultToReport{false};
+    // The first fault of the instance's machine: which call, what, where, in which module.
+    struct FaultSeen
+    {
+        const char *szCall;
+        MachineFaultRecord record;
+        HMODULE hMachine;
+    } m_FaultSeen = {"", {}, nullptr};
+    // Levels of the machine lock the machine took with its Lock and has not given back; only
+    // the lock's holder changes it.
+    int m_nMachineLocks = 0;
     // Set once Init has returned, cleared before the machine is released; every path into
     // the machine's DescribeValue, Tick and AttributesChanged checks it.
     std::atomic<bool> m_bInitialised{false};

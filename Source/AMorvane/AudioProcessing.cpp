@@ -169,7 +169,9 @@ void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float *
 {
     if (!deliverable::kIsInstrument)
         downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, frames);
-    bool ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode);
+    bool ok = false;
+    if (!callMachine("Work", [&] { ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode); }))
+        return processWithoutMachine(inputs, outputs, offset, frames);
     // Both channels get the one result; accumulating adds it to what each of them held.
     m_nAudioFindings |=
         writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
@@ -183,7 +185,10 @@ void AMorvane::runStereoSlice(const MachineSnapshot &machine, float **inputs, fl
         stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
     else if (!deliverable::kIsInstrument)
         downmixStereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
-    bool ok = machine.pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode);
+    bool ok = false;
+    if (!callMachine("WorkMonoToStereo",
+                     [&] { ok = machine.pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode); }))
+        return processWithoutMachine(inputs, outputs, offset, frames);
     m_nAudioFindings |=
         writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
 }

@@ -26,6 +26,8 @@ public:
     int32_t written() const { return m_nWritten; }
     bool wasCutOff() const { return m_bCutOff; }
     int32_t ignoredWrites() const { return m_nIgnored; }
+    // Forgets what was written, the bytes staying in the block unused.
+    void discard() { m_nWritten = 0; m_bCutOff = false; }
 
 private:
     bool reserve(int64_t end);

@@ -11,8 +11,8 @@ namespace
 {
 const char kCutOffMessage[] = "The machine saved more of its own data than the project keeps (16 MiB): only the "
                               "first 16 MiB are saved, and the machine may miss the rest when the project is reopened.";
-const char kBusyMessage[] = "The machine was busy for too long to save its own data: the project was saved without "
-                            "it. Save the project again before closing it.";
+const char kBusyMessage[] = "The machine was busy for too long to save its own data: the project was saved with "
+                            "what it saved last. Save the project again before closing it.";
 } // namespace
 
 // Returns the chunk's whole size, or 0 when there was no memory for it. The machine saves under
@@ -22,9 +22,7 @@ int32_t AMorvane::appendMachineData(int32_t start)
 {
     const int32_t dataStart = start + (int32_t)sizeof(StateDataArea);
     CAdapterDataOutput output(m_pBlock, m_nBlockCapacity, dataStart);
-    if (isRunning())
-        saveMachineData(output, dataStart);
-    else if (!m_SavedMachineData.empty())
+    if ((!isRunning() || !saveMachineData(output, dataStart)) && !m_SavedMachineData.empty())
         output.Write(const_cast<uint8_t *>(m_SavedMachineData.data()), m_SavedMachineData.size());
     if (output.wasCutOff() && !m_bDataCutOffReported)
     {
@@ -39,18 +37,24 @@ int32_t AMorvane::appendMachineData(int32_t start)
     return dataStart + output.written();
 }
 
-// What the machine wrote is kept for the chunks it may no longer be asked for.
-void AMorvane::saveMachineData(CAdapterDataOutput &output, int32_t dataStart)
+// What the machine wrote is kept for the chunks it may no longer be asked for. False when it
+// wrote nothing to keep: it stayed busy, or its Save faulted (what that wrote cannot be trusted).
+bool AMorvane::saveMachineData(CAdapterDataOutput &output, int32_t dataStart)
 {
     CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
     if (!hold.held())
     {
         reportMessage(kBusyMessage);
-        return;
+        return false;
     }
-    m_pInterface->Save(&output);
+    if (!callMachine("Save", [&] { m_pInterface->Save(&output); }))
+    {
+        output.discard();
+        return false;
+    }
     if (m_pBlock && m_nBlockCapacity >= dataStart + output.written())
         m_SavedMachineData.keep(m_pBlock + dataStart, output.written());
+    return true;
 }
 
 // The area counts only when all of it lies inside the chunk and its words agree with each other;
@@ -83,11 +87,11 @@ void AMorvane::initMachine(bool restoring)
     m_SavedMachineData.keep(hasData ? saved.pMachineData : nullptr, hasData ? saved.nMachineDataSize : 0);
     if (!hasData)
     {
-        m_pInterface->Init(nullptr);
+        callMachine("Init", [this] { m_pInterface->Init(nullptr); });
         return;
     }
     CAdapterDataInput input(saved.pMachineData, saved.nMachineDataSize);
-    m_pInterface->Init(&input);
+    callMachine("Init", [&] { m_pInterface->Init(&input); });
     m_nRestoredDataOverRead = input.overRead();
     m_PendingRestore.pMachineData = nullptr;
     m_PendingRestore.nMachineDataSize = 0;

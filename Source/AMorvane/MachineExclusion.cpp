@@ -13,13 +13,17 @@ namespace
 constexpr DWORD kProcessingGraceMs = 500;
 } // namespace
 
+// Counted, so that a machine that dies holding the lock gives it back (releaseMachineLocks).
 void AMorvane::lockMachine()
 {
-    lockUnlessAudioThread();
+    if (lockUnlessAudioThread())
+        ++m_nMachineLocks;
 }
 
 void AMorvane::unlockMachine()
 {
+    if (m_nMachineLocks > 0 && m_MachineLock.isHeldHere())
+        --m_nMachineLocks;
     m_MachineLock.unlock();
 }
 
@@ -112,6 +116,7 @@ void AMorvane::serviceIdleMachine()
 {
     tickIfHostIdle();
     reportAudioFindings();
+    reportMachineFault();
 }
 
 void AMorvane::takeHandedOverValues()

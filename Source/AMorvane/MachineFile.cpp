@@ -2,6 +2,7 @@
 
 #include "CBuzzDsplib.h"
 #include "Deliverable.h"
+#include "FaultText.h"
 #include "MachineLibrary.h"
 
 bool CLoadedDsplibFacts::isLoaded() const
@@ -50,7 +51,16 @@ bool openMachineFile(const char *path, const char *buzzFolder, HMODULE &module, 
         return false;
     }
     GetInfoProc getInfo = reinterpret_cast<GetInfoProc>(reinterpret_cast<void *>(GetProcAddress(module, "GetInfo")));
-    const CMachineInfo *described = getInfo ? getInfo() : nullptr;
+    const CMachineInfo *described = nullptr;
+    MachineFaultRecord fault;
+    if (getInfo && !crossBoundary([&] { described = getInfo(); }, fault))
+    {
+        // The module stays loaded: freeing it would run its code again.
+        char text[CMachineProblem::kTextSize];
+        describeFault(text, sizeof(text), module, "GetInfo", fault, g_szFaultRefusedMachine);
+        problem.setFaulted(text);
+        return false;
+    }
     if (!getInfo)
         problem.setNoGetInfo(path);
     else if (!described)

@@ -44,14 +44,15 @@ bool AMorvane::waitUntilMachineIsIdle()
 
 // The machine object is never destroyed: it goes with its library. A processing call still
 // inside the old machine after the wait keeps what it uses: the library stays mapped and the
-// MDK helper alive, and the new generation stops it before its next slice.
+// MDK helper alive, and the new generation stops it before its next slice. A machine that
+// faulted keeps its library for the life of the process: freeing it would run its code again.
 void AMorvane::releaseMachineLibrary()
 {
     m_nMachineGeneration.fetch_add(1);
     m_bInitialised = false;
     m_bDisabled = true;
     m_bLoaded = false;
-    if (waitUntilMachineIsIdle())
+    if (waitUntilMachineIsIdle() && !isFaulted())
     {
         m_Callbacks.setReleasing(true);
         FreeLibrary(m_hMachine);
@@ -74,9 +75,11 @@ bool AMorvane::failLoad()
 bool AMorvane::bindNewMachine(const char *path)
 {
     CreateMachineProc createMachine = lookUp<CreateMachineProc>(m_hMachine, "CreateMachine");
-    m_pInterface = createMachine ? createMachine() : nullptr;
+    m_pInterface = nullptr;
     if (!createMachine)
         m_LoadProblem.setNoCreateMachine(path);
+    else if (!callMachine("CreateMachine", [&] { m_pInterface = createMachine(); }))
+        takeFaultAsLoadProblem();
     else if (!m_pInterface)
         m_LoadProblem.setNullMachine(path);
     if (!m_pInterface)
@@ -120,7 +123,11 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
         resetInputMap();
     }
     // A DLL that is no machine of this plug-in's kind is refused before it is created.
+    m_bFaulted = false;
+    m_FaultSeen.hMachine = nullptr;
     const bool opened = openMachineFile(path, g_szBuzzPath, m_hMachine, m_pInfo, m_LoadProblem);
+    if (m_LoadProblem.kind() == MachineProblemKind::Faulted)
+        m_bFaulted = true;
     if (!opened || !bindNewMachine(path))
         return failLoad();
 
@@ -141,7 +148,7 @@ bool AMorvane::replaceMachine(const char *path, const char *dllName, bool useDef
     initMachine(!useDefaults);
     m_bInitialised = true;
     attributesChanged();
-    m_pInterface->SetNumTracks(trackCount());
+    callMachine("SetNumTracks", [this] { m_pInterface->SetNumTracks(trackCount()); });
 
     cEffect.numParams = getNumMachineParameters();
     ioChanged();
@@ -176,7 +183,7 @@ void AMorvane::attributesChanged()
     CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
     if (!hold.held())
         return;
-    m_pInterface->AttributesChanged();
+    callMachine("AttributesChanged", [this] { m_pInterface->AttributesChanged(); });
     if (!deliverable::kIsInstrument)
         tickMachine(m_pInterface);
 }
@@ -240,5 +247,5 @@ int AMorvane::getAttributeDefault(int index) const
 void AMorvane::executeCommand(int index)
 {
     if (isRunning())
-        m_pInterface->Command(index);
+        callMachine("Command", [this, index] { m_pInterface->Command(index); });
 }

@@ -233,7 +233,14 @@ const char *AMorvane::describeParameterValue(int index)
     int value = readParameterValue(index);
     if (index >= m_pInfo->numGlobalParameters && value == parameter->NoValue)
         return g_szNoneText;
-    const char *machineText = m_pInterface->DescribeValue(index, value);
+    // Copied inside the call: a text the machine cannot give is the machine's fault.
+    const char *machineText = nullptr;
+    callMachine("DescribeValue", [&] {
+        const char *described = m_pInterface->DescribeValue(index, value);
+        if (described)
+            vstStringCopy(m_szDisplay, described, sizeof(m_szDisplay));
+        machineText = described ? m_szDisplay : nullptr;
+    });
     if (parameter->Type == pt_note)
         return describeNote(value);
     if (machineText)

@@ -54,7 +54,7 @@ void AMorvane::tickWithNoValues(CMachineInterface *pMachine, bool startsTick)
     });
     if (startsTick)
         m_MasterInfo.PosInTick = 0;
-    pMachine->Tick();
+    callMachine("Tick", [pMachine] { pMachine->Tick(); });
     m_Values.Ticked();
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
         writeSlot(at, parameter, m_Values.Value(index));

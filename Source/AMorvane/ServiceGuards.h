@@ -9,8 +9,8 @@
 //
 // A guard cannot know what the caller pushed: it pops no arguments and answers 0 in EAX. A
 // caller that pushed arguments (the callee pops them under __thiscall) finds its stack pointer
-// off by their bytes after the call; the machine is disabled at once, so its next call into us
-// is the last that matters.
+// off by their bytes after the call; the machine is disabled at once, and what it runs into
+// next (often a return to a wrong address) ends at the machine boundary.
 #pragma once
 
 #define QUARNEL_GUARD(position)                                                                          \

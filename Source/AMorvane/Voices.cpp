@@ -60,7 +60,7 @@ bool AMorvane::setVoices(int voices)
     if (!hold.held())
         return false;
     m_nVoices = wanted;
-    m_pInterface->SetNumTracks(trackCount());
+    callMachine("SetNumTracks", [this] { m_pInterface->SetNumTracks(trackCount()); });
     m_NoteVoices.RequestVoices(m_nVoices);
     copyFirstTrackToOthers();
     return wanted == voices;

@@ -61,7 +61,8 @@ void CMachineDatabase::checkMachine(MachineEntry &entry, const char *directory)
     const CMachineInfo *info = nullptr;
     CMachineProblem problem;
     entry.bLoadable = openMachineFile(entry.szPath, directory, module, info, problem);
-    if (module)
+    // A DLL whose GetInfo faulted is never freed: that would run its code again.
+    if (module && problem.kind() != MachineProblemKind::Faulted)
         FreeLibrary(module);
     std::snprintf(entry.szReason, sizeof(entry.szReason), "%s", problem.text());
 }

@@ -184,3 +184,8 @@ const char *runtimeDescription(const char *dllName)
         return "Microsoft's C runtime";
     return nullptr;
 }
+
+void CMachineProblem::setFaulted(const char *description)
+{
+    set(MachineProblemKind::Faulted, "%s", description ? description : "");
+}

@@ -29,6 +29,7 @@ enum class MachineProblemKind
     WrongType,
     NoCreateMachine,
     NullMachine,
+    Faulted,
 };
 
 class CMachineProblem
@@ -62,6 +63,8 @@ public:
     void setWrongType(const char *path, bool generator);
     void setNoCreateMachine(const char *path);
     void setNullMachine(const char *path);
+    // The DLL's code faulted while it was looked at or created: `description` says how.
+    void setFaulted(const char *description);
 
 private:
     void set(MachineProblemKind kind, const char *format, ...);

@@ -207,11 +207,16 @@ protected:
         EXPECT_EQ(buffers.output[1][7], buffers.output[0][7]);
     }
 
-    void expectSilenced()
+    void expectNotRun()
     {
         StereoBuffers buffers(64, 0.5f, 0.75f);
         processReplacing(buffers, 64);
         EXPECT_EQ(buffers.output[0][3], kInstrument ? 0.0f : 0.5f) << "a disabled machine is not run";
+    }
+
+    void expectSilenced()
+    {
+        expectNotRun();
         void *chunk = nullptr;
         EXPECT_GT(instance.host.dispatch(effGetChunk, 0, 0, &chunk), 0) << "its project is kept";
         EXPECT_EQ(instance.host.dispatch(effVendorSpecific, 101), 0) << "the host hears it does not run";
@@ -264,7 +269,7 @@ TEST_F(LaterCallbacks, ServicesThatNeedBuzzAreReportedByNameOnceAndDisableTheMac
     {
         SCOPED_TRACE(test.label);
         const laterservices::Record *seen = loadSelecting({laterservices::Callbacks, {test.position, test.position},
-                                                           popsAt(test.position) / 4, 0});
+                                                           popsAt(test.position) / 4, 0, 0});
         expectBothPopped(seen);
         EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), unsupportedText(test.label));
         EXPECT_FALSE(instance.plugin->isRunning());
@@ -277,7 +282,7 @@ TEST_F(LaterCallbacks, ServicesAVstHostCanGiveNeverDisable)
     for (int position : kQuiet)
     {
         SCOPED_TRACE(position);
-        expectBothPopped(loadSelecting({laterservices::Callbacks, {position, position}, popsAt(position) / 4, 0}));
+        expectBothPopped(loadSelecting({laterservices::Callbacks, {position, position}, popsAt(position) / 4, 0, 0}));
         EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
         EXPECT_TRUE(instance.plugin->isRunning());
         expectSound();
@@ -294,7 +299,7 @@ TEST_F(LaterCallbacks, ChannelCountsOfOneOrTwoAreTakenOthersReportedAndDisabling
     for (const ChannelCase &test : kChannelCounts)
     {
         SCOPED_TRACE(testing::Message() << test.position << " with " << test.count);
-        expectBothPopped(loadSelecting({laterservices::Callbacks, {test.position, test.position}, 1, test.count}));
+        expectBothPopped(loadSelecting({laterservices::Callbacks, {test.position, test.position}, 1, test.count, 0}));
         EXPECT_EQ(instance.plugin->isRunning(), test.accepted);
         const char *label = test.position == 114 ? "SetInputChannelCount()" : "SetOutputChannelCount()";
         EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), test.accepted ? "" : unsupportedText(label));
@@ -302,23 +307,18 @@ TEST_F(LaterCallbacks, ChannelCountsOfOneOrTwoAreTakenOthersReportedAndDisabling
 }
 
 // The machine calls the position twice from Init, pushing two arguments each time.
-TEST_F(LaterCallbacks, PositionsPastATablesEndAreReportedOnceDisableTheMachineAndPopNothing)
+// The machine's compiled code goes on with the stack pointer the guard left it, 8 bytes off:
+// whatever it stumbles into next, the user hears of the call, the machine stays stopped, and
+// the host plays on.
+TEST_F(LaterCallbacks, PositionsPastATablesEndAreReportedOnceAndStopTheMachineWhateverItDoesNext)
 {
     for (const GuardCase &test : kGuards)
     {
         SCOPED_TRACE(test.position);
-        const laterservices::Record *seen = loadSelecting({test.table, {test.position, test.position}, 2, 0});
-        ASSERT_NE(seen, nullptr);
+        ASSERT_NE(loadSelecting({test.table, {test.position, test.position}, 2, 0, 1}), nullptr);
         EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), missingText(test.position, test.tableName));
         EXPECT_FALSE(instance.plugin->isRunning());
-        ASSERT_EQ(seen->calls, 2) << "the machine came back from both calls";
-        EXPECT_EQ(seen->initDone, 1);
-        for (int i = 0; i < 2; ++i)
-        {
-            EXPECT_EQ(seen->answers[i], 0);
-            EXPECT_EQ(seen->leftOnStack[i], 8) << "a guard pops nothing of what the machine pushed";
-        }
-        expectSilenced();
+        expectNotRun();
     }
 }
 

@@ -203,8 +203,8 @@ TEST_F(MachineData, AMachineWritingTooMuchIsCutOffAndToldOnceAndItsChunkStillLoa
     EXPECT_EQ(restored.plugin->getRestoredDataOverRead(), 0);
 }
 
-// Another thread inside the machine for longer than a save waits: the project is saved without
-// the machine's data, and the user is told so, not left to find it missing on reopening.
+// Another thread inside the machine for longer than a save waits: the project is saved with what
+// the machine saved last (here, fresh from the load, nothing), and the user is told so, not left to find it missing on reopening.
 TEST_F(MachineData, ASaveThatCannotGetInsideTheMachineSaysSo)
 {
     const std::string dll = ownDll("Keeps");

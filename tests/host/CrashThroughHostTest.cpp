@@ -1,5 +1,6 @@
-// A machine that faults as it starts: the host's lines say each step up to the one it faulted in,
-// then one line says where, and the host ends at once with the fault's code.
+// A machine whose own thread faults as it starts, where no call of the plug-in's is there to
+// contain it: the host's lines say each step up to the one it faulted in, then one line says
+// where, and the host ends at once with the fault's code.
 #include "BuzzInstall.h"
 #include "BuzzSettings.h"
 #include "HostProgram.h"

@@ -98,7 +98,8 @@ TEST_P(HostServices, AMultiIoMachineCallingTheLaterServicesUnaskedPlaysAndIsRest
 }
 
 // A machine that calls past the end of every published table, where a guard cannot know what it
-// pushed: the first call is reported, the machine disabled, and the host goes on.
+// pushed: the first call is reported, the machine disabled, and the host goes on, whatever the
+// machine's code runs into next with the stack pointer the guard left it.
 TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheHostGoesOn)
 {
     ASSERT_TRUE(install("LaterServicesPast", "PastTheTable.dll"));

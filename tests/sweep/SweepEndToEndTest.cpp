@@ -191,6 +191,8 @@ const Fixture kFixtures[] = {
     {"MorvaneVst.dll", Eff, "fail", "in load: MorvaneVst.dll is one of our VST plug-ins"},
     {"WaveInWork.dll", Eff, "fail", kUnsupported},
     {"CrashInit.dll", Gen, "crash", "0xC0000005 at 0x"},
+    {"FaultInInitGen.dll", Gen, "fail", "in load: FaultInInitGen.dll faulted in Init: access violation (C0000005)"},
+    {"FaultInWorkEff.dll", Eff, "fail", "in play: FaultInWorkEff.dll faulted in Work: access violation (C0000005)"},
     {"HangInit.dll", Eff, "hang", "no sign of life for 60 s, during load"},
 };
 

@@ -3,6 +3,7 @@
 #include "ChunkFile.h"
 #include "EventText.h"
 #include "MidiFile.h"
+#include "PluginFault.h"
 #include "WavReader.h"
 #include "WavWriter.h"
 
@@ -192,6 +193,7 @@ bool renderPlan(CVstHost &host, const HostCommand &command, const RenderPlan &pl
     if (!render.ok || !closed)
         return false;
     report.say(describeRender(render, command));
+    warnOfMachineFault(host, report);
     if (!command.outPath.empty())
         report.say(describeWav(command, wav.frames()));
     return true;

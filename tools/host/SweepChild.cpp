@@ -6,6 +6,7 @@
 #include "EditorWindow.h"
 #include "FaultReport.h"
 #include "HostBitness.h"
+#include "PluginFault.h"
 #include "RestoreCheck.h"
 #include "SweepAudio.h"
 
@@ -209,10 +210,14 @@ private:
         return checkRunning(step, "the plug-in disabled it while it played");
     }
 
-    // The plug-in says whether its machine runs: one that failed or was disabled does not.
+    // The plug-in says whether its machine runs: one that failed or was disabled does not. One
+    // whose machine faulted says where.
     bool checkRunning(const char *step, const char *why)
     {
         reportMessages();
+        const std::string fault = machineFaultText(*m_host);
+        if (!fault.empty())
+            return fail(step, fault);
         if (runsMachine(*m_host))
             return true;
         return fail(step, why);
