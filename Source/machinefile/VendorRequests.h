@@ -4,12 +4,10 @@
 // user of a machine's fault.
 #pragma once
 
-#include "AEffect.h"
-
 // The machine ticks, its slots back at their no-values afterwards; answers 0.
-constexpr VstInt32 kTickRequest = 100;
+constexpr int kTickRequest = 100;
 // Answers 1 while a machine runs (loaded, not disabled), 0 otherwise.
-constexpr VstInt32 kMachineRunsQuery = 101;
+constexpr int kMachineRunsQuery = 101;
 // Our host's: `value` is the buffer's size, `ptr` a buffer for the text of the last fault of the
 // instance's machine (which call, what, where). Answers 1 with the text, 0 when none faulted.
-constexpr VstInt32 kVendorFaultTextRequest = 0x51466C74;  // 'QFlt'
+constexpr int kVendorFaultTextRequest = 0x51466C74;  // 'QFlt'
