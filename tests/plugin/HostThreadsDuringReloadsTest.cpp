@@ -98,18 +98,13 @@ protected:
         ASSERT_TRUE(m_buzz.add(GetParam(), (std::string("InitTexts") + kind + ".dll").c_str(), kInitTexts));
         ASSERT_TRUE(m_buzz.add(GetParam(), (std::string("Param") + kind + "Twenty.dll").c_str(), kTwenty));
         for (const std::string &machine : {kInitTexts, kTwenty})
-            m_projects.push_back(projectWith(machine));
+            m_projects.push_back(projectAnsweredQuietly(machine));
     }
 
     // A project holding the machine, and what a quiet instance answers with it restored.
-    std::vector<uint8_t> projectWith(const std::string &machine)
+    std::vector<uint8_t> projectAnsweredQuietly(const std::string &machine)
     {
-        EditedPlugin source(GetParam());
-        std::vector<std::string> messages;
-        std::string error;
-        EXPECT_TRUE(source.openWith(machine, messages, error)) << error;
-        std::vector<uint8_t> project = source.saveChunk();
-        source.window.close();
+        std::vector<uint8_t> project = projectWith(GetParam(), machine);
         CVstHost quiet;
         EXPECT_TRUE(quiet.load(binaryPath(GetParam().dllName))) << quiet.lastError();
         quiet.resume();
