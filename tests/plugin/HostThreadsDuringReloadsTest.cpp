@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -119,6 +121,7 @@ protected:
 };
 } // namespace
 
+// Two of the host's threads ask at once, as a host's automation view and its generic editor do.
 TEST_P(HostThreadsDuringReloads, EveryAnswerIsOfAMachineThatIsThereOrEmpty)
 {
     ASSERT_EQ(m_projects.size(), 2u);
@@ -128,26 +131,31 @@ TEST_P(HostThreadsDuringReloads, EveryAnswerIsOfAMachineThatIsThereOrEmpty)
     AEffect *effect = host.effect();
     std::atomic<bool> done{false};
     std::atomic<long> rounds{0}, answered{0};
+    std::mutex unexpectedLock;
     std::string firstUnexpected;
-    std::thread asking([&] {
+    auto askAll = [&] {
         while (!done)
         {
             for (VstInt32 i = 0; i < kAsked; ++i)
             {
                 ParameterAnswers answers = ask(effect, i);
                 std::string wrong = m_allowed.unexpected(i, answers);
+                std::lock_guard<std::mutex> hold(unexpectedLock);
                 if (!wrong.empty() && firstUnexpected.empty())
                     firstUnexpected = "parameter " + std::to_string(i) + ": " + wrong;
                 answered += answers.name.empty() ? 0 : 1;
             }
             ++rounds;
         }
-    });
+    };
+    std::thread asking[2] = {std::thread(askAll), std::thread(askAll)};
     const long long reopens = runLength(400, 20000);
-    for (long long i = 0; i < reopens; ++i)
+    long long reopened = 0;
+    for (; reopened < reopens; ++reopened)
     {
-        std::vector<uint8_t> &project = m_projects[(size_t)(i % 2)];
-        ASSERT_EQ(host.dispatch(effSetChunk, 0, (VstIntPtr)project.size(), project.data()), (VstIntPtr)project.size());
+        std::vector<uint8_t> &project = m_projects[(size_t)(reopened % 2)];
+        if (host.dispatch(effSetChunk, 0, (VstIntPtr)project.size(), project.data()) != (VstIntPtr)project.size())
+            break;
         // Each machine is asked while it is there, not only while one comes or goes.
         const long seen = rounds.load();
         const DWORD start = GetTickCount();
@@ -155,7 +163,9 @@ TEST_P(HostThreadsDuringReloads, EveryAnswerIsOfAMachineThatIsThereOrEmpty)
             SwitchToThread();
     }
     done = true;
-    asking.join();
+    for (std::thread &thread : asking)
+        thread.join();
+    EXPECT_EQ(reopened, reopens) << "a project was not reopened";
     EXPECT_EQ(firstUnexpected, "");
     EXPECT_GE(rounds.load(), 2 * reopens) << "the host asked all along";
     EXPECT_GE(answered.load(), reopens) << "the questions met the machines";
