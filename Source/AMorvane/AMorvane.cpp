@@ -24,10 +24,10 @@ float *alignedFloats(float *storage)
 
 AMorvane::AMorvane(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, 0, 0), m_bLoaded(false), m_bDisabled(false), m_bApplyingDefaults(false),
-      m_MasterInfo(), m_nTimingSamples(0), m_szDisplay(), m_Message(), m_szDllName(),
+      m_MasterInfo(), m_nTimingSamples(0), m_Message(), m_szDllName(),
       m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_nBlockCapacity(0), m_bAccumulate(false),
       m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
-      m_PendingRestore(), m_pszParameterName(nullptr), m_nMachineUsers(0), m_nProcessUsers(0),
+      m_PendingRestore(), m_nMachineUsers(0), m_nProcessUsers(0),
       m_nEventUsers(0), m_MonoStorage(), m_StereoStorage(),
       m_MonoBuffer(alignedFloats(m_MonoStorage)), m_StereoBuffer(alignedFloats(m_StereoStorage))
 {
@@ -52,7 +52,6 @@ AMorvane::~AMorvane()
         releaseMachineLibrary();
         m_Callbacks.releaseMDK();
     }
-    std::free(m_pszParameterName);
     std::free(m_pBlock);
     CBuzzDsplib::removeUser();
 }
@@ -97,7 +96,7 @@ void AMorvane::getParameterDisplay(VstInt32 index, char *text)
 void AMorvane::getParameterName(VstInt32 index, char *text)
 {
     std::memset(text, 0, kVstNameBytes);
-    vstStringCopy(text, getParameterText(index, false), kVstNameBytes);
+    getParameterText(index, false, text, kVstNameBytes);
 }
 
 void AMorvane::resume()

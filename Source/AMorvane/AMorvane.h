@@ -160,8 +160,11 @@ public:
     bool writeParameterValue(int index, int value, bool notify);
     bool getParameterRange(int index, int &minValue, int &maxValue) const;
     int getParameterType(int index) const;
-    const char *getParameterText(int index, bool bare);
-    const char *describeParameterValue(int index);
+    // Any thread: the parameter's name for the host and the editor (cut to fit `size`). False,
+    // and nothing written, while no machine is ready.
+    bool getParameterText(int index, bool bare, char *text, int size);
+    // The machine's own text; the thread that may use the machine now.
+    const char *parameterNameAt(int index) const;
     // Any thread: the value and its text (cut to fit `size`), read while the machine is held,
     // so that a load elsewhere neither releases it meanwhile nor has it described before its
     // Init. False, and nothing read, while no machine is ready.
@@ -271,6 +274,7 @@ protected:
     // tick they ask for; or every waiting event at once, where the block goes by without the
     // machine.
     void applyEventsAt(int offset, CMachineInterface *pMachine);
+    void applyCarriedEvents();
     void applyWaitingEventsAtOnce();
     // Audio thread, at each slice's start: what was handed over (at the block's start), the
     // events due here, and the regular tick when one starts here, all in one Tick then.
@@ -304,6 +308,7 @@ protected:
         }
     }
     void reportAudioFindings();
+    void reportEventsPastHold();
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
 
@@ -351,7 +356,8 @@ protected:
     const CMachineAttribute *attributeAt(int index) const;
     uint8_t *parameterLocation(int index) const;
     int findParameterIndex(const char *name) const;
-    const char *describeNote(int value);
+    bool describeParameterValue(int index, int value, char *text, int size);
+    void describeNote(int value, char *text, int size) const;
     // What the editing subclass hears of; any thread, so they only hand requests over.
     // The editor's row of a parameter, once the editor exists.
     virtual void refreshParameterRow(int index) {}
@@ -405,7 +411,6 @@ protected:
     bool m_bApplyingDefaults;
     CMasterInfo m_MasterInfo;
     int m_nTimingSamples;
-    char m_szDisplay[kTextSize];
     CPendingMessage m_Message;
     char m_szDllName[kTextSize];
     bool m_bTicksPerBeatAssumed;
@@ -427,7 +432,6 @@ protected:
     // A restored chunk whose machine could not be loaded, until the next load: given back as it
     // came, so that a project saved where the machine is missing keeps it.
     CKeptBytes m_UnloadedChunk;
-    char *m_pszParameterName;
 
     // Users inside the machine right now; a load waits for all three to be 0 before releasing
     // it. The processing calls count themselves apart (MachineUse.h).
@@ -439,6 +443,8 @@ protected:
     std::atomic<uint32_t> m_nMachineGeneration{0};
 
     CMachineLock m_MachineLock;
+    // Held by the thread asking the machine for a text, until it has copied the text out.
+    CMachineLock m_DescribeLock;
     CPendingValues m_PendingValues;
     // The machine has values it has not been ticked with; only the lock holder touches it.
     bool m_bTickPending = false;
@@ -475,6 +481,10 @@ protected:
     unsigned m_nAudioFindings = 0;
     unsigned m_nAudioFindingsReported = 0;
     std::atomic<unsigned> m_nAudioFindingsToReport{0};
+    // Events of the loaded machine that came past the block table while the machine was busy
+    // elsewhere (only the audio thread counts them), and whether the user heard of them.
+    std::atomic<uint32_t> m_nEventsPastHold{0};
+    bool m_bEventsPastHoldReported = false;
 };
 
 // The plug-in's entry: checks the host's version and creates one instance.

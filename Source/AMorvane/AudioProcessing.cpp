@@ -27,8 +27,9 @@ void AMorvane::process(float **inputs, float **outputs, VstInt32 sampleFrames)
     processReplacing(inputs, outputs, sampleFrames);
 }
 
-// The machine runs under its lock, which this only tries: when another thread holds it, the
-// block goes by without the machine.
+// The machine runs under its lock, which this only tries: when another thread holds it (a host
+// taking a chunk, the machine's own Lock), the block goes by without the machine and its events
+// wait for the next block. Without a machine to play they go at once.
 void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames)
 {
     if (!isPlayableFrameCount(sampleFrames))
@@ -43,7 +44,8 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
     {
         CMachineUse use(*this, m_nProcessUsers);
         MachineSnapshot machine;
-        if (use.running() && takeSnapshot(machine) && m_MachineLock.tryLock())
+        const bool ready = use.running() && takeSnapshot(machine);
+        if (ready && m_MachineLock.tryLock())
         {
             startClockFor(machine);
             followHostPosition();
@@ -52,7 +54,10 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
         }
         else
         {
-            applyWaitingEventsAtOnce();
+            if (ready)
+                m_BlockEvents.Carry();
+            else
+                applyWaitingEventsAtOnce();
             processWithoutMachine(inputs, outputs, 0, sampleFrames);
             // The machine's time passes all the same; a tick due meanwhile comes with the next block.
             m_TickClock.Advance(sampleFrames);

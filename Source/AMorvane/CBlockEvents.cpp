@@ -28,4 +28,17 @@ void CBlockEvents::Clear()
 {
     m_nCount = 0;
     m_nNext = 0;
+    m_nCarried = 0;
+}
+
+void CBlockEvents::Carry()
+{
+    int kept = 0;
+    for (int i = m_nNext; i < m_nCount; ++i, ++kept)
+    {
+        m_events[kept] = m_events[i];
+        m_events[kept].nFrame = 0;
+    }
+    m_nCount = m_nCarried = kept;
+    m_nNext = 0;
 }

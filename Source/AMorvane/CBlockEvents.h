@@ -16,10 +16,11 @@ class CBlockEvents
 {
 public:
     // A block that brings more is played as it always was: the events past the table take
-    // effect at once, before the block's audio.
+    // effect at once, before the block's audio; while the machine is busy elsewhere they are
+    // dropped, and counted.
     static constexpr int kCapacity = 512;
 
-    CBlockEvents() : m_events(), m_nCount(0), m_nNext(0) {}
+    CBlockEvents() : m_events(), m_nCount(0), m_nNext(0), m_nCarried(0) {}
 
     bool Add(const VstMidiEvent *pEvent);
     bool Waiting() const { return m_nNext < m_nCount; }
@@ -32,9 +33,15 @@ public:
     bool DueAt(int offset) const { return Waiting() && m_events[m_nNext].nFrame <= offset; }
     const BlockEvent &Take() { return m_events[m_nNext++]; }
     void Clear();
+    // After a block that went by without the machine: what waits moves to the front, for the
+    // next block's first frame, ahead of that block's own events and in its order.
+    void Carry();
+    // Whether the next waiting event is one a block before this one carried.
+    bool CarriedWaiting() const { return m_nNext < m_nCarried; }
 
 private:
     BlockEvent m_events[kCapacity];
     int m_nCount;
     int m_nNext;
+    int m_nCarried;
 };

@@ -6,6 +6,8 @@
 #include "Deliverable.h"
 #include "MachineUse.h"
 
+#include <cstdio>
+
 namespace
 {
 // Without a processing call for this long the host counts as idle. Longer than the longest
@@ -112,11 +114,27 @@ void AMorvane::tickIfHostIdle()
     m_MachineLock.unlock();
 }
 
+// User-interface thread, once per loaded machine.
+void AMorvane::reportEventsPastHold()
+{
+    uint32_t count = m_nEventsPastHold.load();
+    if (count == 0 || m_bEventsPastHoldReported)
+        return;
+    char text[2 * kTextSize];
+    std::snprintf(text, sizeof(text),
+                  "Quarnel: %u MIDI events for the machine %s were dropped: they came while the machine was busy "
+                  "elsewhere (the host saving its state, or the machine's own work), past the %d events the "
+                  "plug-in holds back meanwhile.",
+                  (unsigned)count, m_szDllName, CBlockEvents::kCapacity);
+    m_bEventsPastHoldReported = reportMessage(text);
+}
+
 void AMorvane::serviceIdleMachine()
 {
     tickIfHostIdle();
     reportAudioFindings();
     reportMachineFault();
+    reportEventsPastHold();
 }
 
 void AMorvane::takeHandedOverValues()

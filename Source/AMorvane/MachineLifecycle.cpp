@@ -42,27 +42,30 @@ bool AMorvane::waitUntilMachineIsIdle()
     return idle;
 }
 
-// The machine object is never destroyed: it goes with its library. A processing call still
-// inside the old machine after the wait keeps what it uses: the library stays mapped and the
-// MDK helper alive, and the new generation stops it before its next slice. A machine that
-// faulted keeps its library for the life of the process: freeing it would run its code again.
+// The machine object is never destroyed: it goes with its library, which goes last, once no
+// user is inside and nothing points into it any more. A processing call still inside the old
+// machine after the wait keeps what it uses: the library stays mapped and the MDK helper alive,
+// and the new generation stops it before its next slice. A machine that faulted keeps its library
+// for the life of the process: freeing it would run its code again.
 void AMorvane::releaseMachineLibrary()
 {
     m_nMachineGeneration.fetch_add(1);
     m_bInitialised = false;
     m_bDisabled = true;
     m_bLoaded = false;
-    if (waitUntilMachineIsIdle() && !isFaulted())
-    {
-        m_Callbacks.setReleasing(true);
-        FreeLibrary(m_hMachine);
-        m_Callbacks.setReleasing(false);
-    }
-    else
-        m_Callbacks.m_pMDK = nullptr;  // left to the call that may still use it
+    const bool idle = waitUntilMachineIsIdle();
+    HMODULE library = m_hMachine;
     m_hMachine = nullptr;
     m_pInfo = nullptr;
     m_pInterface = nullptr;
+    if (!idle || isFaulted())
+    {
+        m_Callbacks.m_pMDK = nullptr;  // left to the call that may still use it
+        return;
+    }
+    m_Callbacks.setReleasing(true);
+    FreeLibrary(library);
+    m_Callbacks.setReleasing(false);
 }
 
 bool AMorvane::failLoad()
@@ -97,6 +100,8 @@ bool AMorvane::bindNewMachine(const char *path)
     m_Values.Reset(slotCount());
     m_nAudioFindings = m_nAudioFindingsReported = 0;
     m_nAudioFindingsToReport.store(0);
+    m_nEventsPastHold.store(0);
+    m_bEventsPastHoldReported = false;
     m_bDataCutOffReported = false;
     return true;
 }

@@ -23,6 +23,8 @@ bool isMappableType(int type)
 // was handed over before them. Without the lock every value is handed over to the next block.
 // On the thread that processes, the events wait in the block table for the frames they are
 // for (processMachine applies them there); elsewhere, and past the table, they apply at once.
+// Past the table while the lock is held elsewhere an event would jump the queue of those
+// waiting: it is dropped and counted, for the user to hear of.
 VstInt32 AMorvane::processEvents(VstEvents *events)
 {
     markAudioThread();
@@ -46,6 +48,11 @@ VstInt32 AMorvane::processEvents(VstEvents *events)
             locked = use.running() && m_MachineLock.tryLock();
             if (locked)
                 takeHandedOverValues();
+        }
+        if (keep && !locked)
+        {
+            m_nEventsPastHold.store(m_nEventsPastHold.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            continue;
         }
         handleMidiEvent(midi);
     }
@@ -74,7 +81,7 @@ void AMorvane::handleMidiBytes(const char midiData[4])
     if (valueIndex != kUnmapped)
         applyMappedValue(&m_InputMap[valueIndex], valueIndex, data2);
     else if (noteIndex != kUnmapped && (kind == kNoteOnKind || kind == kNoteOffKind))
-        playNote(getParameterText(noteIndex, true), channel, kind, data1, data2, data3);
+        playNote(parameterNameAt(noteIndex), channel, kind, data1, data2, data3);
 }
 
 void AMorvane::applyEventsAt(int offset, CMachineInterface *pMachine)
@@ -84,6 +91,17 @@ void AMorvane::applyEventsAt(int offset, CMachineInterface *pMachine)
     while (m_BlockEvents.DueAt(offset))
         handleMidiBytes(m_BlockEvents.Take().midiData);
     applyPendingChanges(pMachine);
+}
+
+// Late already: each one plays at once, in its own tick, after what was handed over meanwhile
+// and before the block's own changes.
+void AMorvane::applyCarriedEvents()
+{
+    if (!m_BlockEvents.CarriedWaiting())
+        return;
+    takeHandedOverValues();
+    while (m_BlockEvents.CarriedWaiting())
+        handleMidiBytes(m_BlockEvents.Take().midiData);
 }
 
 void AMorvane::applyWaitingEventsAtOnce()

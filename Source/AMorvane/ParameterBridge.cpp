@@ -5,7 +5,6 @@
 #include "NumericConversion.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 // Bytes a parameter's value takes in its block.
@@ -191,75 +190,85 @@ float AMorvane::getParameter(VstInt32 index)
     return (float)(readParameterValue(index) - minValue) / (float)(maxValue - minValue);
 }
 
-// State parameters by their bare name, the others (triggers, notes) in parentheses.
-const char *AMorvane::getParameterText(int index, bool bare)
+const char *AMorvane::parameterNameAt(int index) const
 {
-    const CMachineParameter *parameter = parameterAt(index);
-    if (!parameter)
-        return nullptr;
-    if (bare || (parameter->Flags & MPF_STATE))
-        return nameOf(parameter);
-    std::free(m_pszParameterName);
-    size_t size = std::strlen(nameOf(parameter)) + 4;
-    m_pszParameterName = static_cast<char *>(std::malloc(size));
-    if (!m_pszParameterName)
-        return nameOf(parameter);
-    std::snprintf(m_pszParameterName, size, "(%s)", nameOf(parameter));
-    return m_pszParameterName;
+    return nameOf(parameterAt(index));
 }
 
-const char *AMorvane::describeNote(int value)
+// State parameters by their bare name, the others (triggers, notes) in parentheses. Written
+// into the caller's buffer while the machine is held: a host may ask on several threads at once.
+bool AMorvane::getParameterText(int index, bool bare, char *text, int size)
 {
-    if (value == kNoteNone)
-        return g_szNoneText;
+    CMachineUse use(*this);
+    const CMachineParameter *parameter = use.initialised() ? parameterAt(index) : nullptr;
+    if (!parameter || !text || size < 1)
+        return false;
+    if (bare || (parameter->Flags & MPF_STATE))
+        vstStringCopy(text, nameOf(parameter), (unsigned)size);
+    else
+        std::snprintf(text, (size_t)size, "(%.*s)", size, nameOf(parameter));
+    return true;
+}
+
+void AMorvane::describeNote(int value, char *text, int size) const
+{
     int octave = (value - 1) / 16;
     int semitone = (value - 1) % 16;
-    if (semitone >= 12 || semitone + 12 * octave > 120)
-        return g_szNoneText;
+    if (value == kNoteNone || semitone >= 12 || semitone + 12 * octave > 120)
+    {
+        vstStringCopy(text, g_szNoneText, (unsigned)size);
+        return;
+    }
     char name[16];
     std::snprintf(name, sizeof(name), g_szNoteNames[semitone], octave);
-    std::snprintf(m_szDisplay, sizeof(m_szDisplay), "Note - %s", name);
-    return m_szDisplay;
+    std::snprintf(text, (size_t)size, "Note - %s", name);
+}
+
+// The caller holds the machine as a user, initialised, and has emptied the text. Machines
+// describe into a buffer of their own: one thread at a time asks, and copies the text out before
+// the next one may ask.
+bool AMorvane::describeParameterValue(int index, int value, char *text, int size)
+{
+    const CMachineParameter *parameter = parameterAt(index);
+    if (!parameter || !m_pInterface)
+        return false;
+    if (index >= m_pInfo->numGlobalParameters && value == parameter->NoValue)
+    {
+        vstStringCopy(text, g_szNoneText, (unsigned)size);
+        return true;
+    }
+    CMachineLockHold describing(m_DescribeLock, kMachineLeaveTimeoutMs);
+    if (!describing.held())
+        return false;
+    // Copied inside the call: a text the machine cannot give is the machine's fault.
+    bool described = false;
+    callMachine("DescribeValue", [&] {
+        const char *machineText = m_pInterface->DescribeValue(index, value);
+        if (machineText && parameter->Type != pt_note)
+            vstStringCopy(text, machineText, (unsigned)size);
+        described = machineText != nullptr;
+    });
+    if (parameter->Type == pt_note)
+        describeNote(value, text, size);
+    else if (described)
+        return true;
+    else if (parameter->Type == pt_switch)
+        vstStringCopy(text, value ? "On" : "Off", (unsigned)size);
+    else
+        std::snprintf(text, (size_t)size, "%d", value);
+    return true;
 }
 
 // Before Init a machine's texts may need what its Init makes; the use keeps a load elsewhere
 // from releasing the machine while it describes.
-const char *AMorvane::describeParameterValue(int index)
-{
-    CMachineUse use(*this);
-    const CMachineParameter *parameter = use.initialised() ? parameterAt(index) : nullptr;
-    if (!parameter || !m_pInterface)
-        return nullptr;
-    int value = readParameterValue(index);
-    if (index >= m_pInfo->numGlobalParameters && value == parameter->NoValue)
-        return g_szNoneText;
-    // Copied inside the call: a text the machine cannot give is the machine's fault.
-    const char *machineText = nullptr;
-    callMachine("DescribeValue", [&] {
-        const char *described = m_pInterface->DescribeValue(index, value);
-        if (described)
-            vstStringCopy(m_szDisplay, described, sizeof(m_szDisplay));
-        machineText = described ? m_szDisplay : nullptr;
-    });
-    if (parameter->Type == pt_note)
-        return describeNote(value);
-    if (machineText)
-        return machineText;
-    if (parameter->Type == pt_switch)
-        std::snprintf(m_szDisplay, sizeof(m_szDisplay), "%s", value ? "On" : "Off");
-    else
-        std::snprintf(m_szDisplay, sizeof(m_szDisplay), "%d", value);
-    return m_szDisplay;
-}
-
-// The text may be the machine's own buffer: it is copied before the machine is let go.
 bool AMorvane::readParameterDisplay(int index, int &value, char *text, int size)
 {
     CMachineUse use(*this);
     if (!use.initialised() || !text || size < 1)
         return false;
     value = readParameterValue(index);
-    vstStringCopy(text, describeParameterValue(index), (unsigned)size);
+    text[0] = 0;
+    describeParameterValue(index, value, text, size);
     return true;
 }
 

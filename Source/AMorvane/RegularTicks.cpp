@@ -108,6 +108,8 @@ void AMorvane::noteHostTransport(const VstTimeInfo *info, int ticksPerBeat)
 
 void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
 {
+    if (offset == 0)
+        applyCarriedEvents();
     bool regularTick = m_TickClock.TickDue();
     // What was handed over comes before the block's first events, in the regular tick when one
     // starts here.

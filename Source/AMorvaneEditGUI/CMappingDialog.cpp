@@ -61,9 +61,10 @@ void CMappingDialog::BindControls()
 
 void CMappingDialog::SetCaption()
 {
-    const char *name = m_pEffect->getParameterText(m_idx, false);
+    char name[AMorvane::kTextSize] = "";
+    m_pEffect->getParameterText(m_idx, false, name, sizeof(name));
     char caption[AMorvane::kTextSize + 16];
-    std::snprintf(caption, sizeof(caption), "Mapping ''%.*s''", AMorvane::kTextSize, name ? name : "");
+    std::snprintf(caption, sizeof(caption), "Mapping ''%s''", name);
     SetWindowTextA(GetHandle(), caption);
 }
 

@@ -89,7 +89,9 @@ bool AMRVEditor::BuildRow(int nIndex, int y)
     ++m_nParameters;
     if (!row->Create(m_pMainWnd->GetHandle(), ModuleInstance(), y, nIndex, m_pFont))
         return false;
-    row->SetName(m_pEffect->getParameterText(nIndex, false));
+    char name[AMorvane::kTextSize] = "";
+    m_pEffect->getParameterText(nIndex, false, name, sizeof(name));
+    row->SetName(name);
     int minValue = 0, maxValue = 0;
     m_pEffect->getParameterRange(nIndex, minValue, maxValue);
     row->SetRange(minValue, maxValue);

@@ -4,8 +4,10 @@
 #include "TimedEvents.h"
 #include "TestPaths.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -116,6 +118,55 @@ TEST_F(EventTiming, EventsPastTheTableApplyAtOnce)
     EXPECT_EQ(record.ticks.front(), std::make_pair(0, noteByte(72))) << "the one past the table";
     EXPECT_EQ(static_cast<int>(record.ticks.size()), CBlockEvents::kCapacity + 1);
     EXPECT_EQ(record.ticks.back(), std::make_pair(CBlockEvents::kCapacity - 1, noteByte(60)));
+}
+
+namespace
+{
+// Another thread holds the machine, as the user interface does around a Save or the machine's
+// own Lock, from construction until release().
+class CMachineHeldElsewhere
+{
+public:
+    explicit CMachineHeldElsewhere(AMorvane &plugin)
+        : m_thread([this, &plugin] {
+              plugin.lockMachine();
+              m_bHeld = true;
+              while (!m_bRelease)
+                  SwitchToThread();
+              plugin.unlockMachine();
+              m_bHeld = false;
+          })
+    {
+        while (!m_bHeld)
+            SwitchToThread();
+    }
+    ~CMachineHeldElsewhere() { release(); }
+    void release()
+    {
+        m_bRelease = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bRelease{false};
+    std::thread m_thread;
+};
+} // namespace
+
+// Blocks that go by without the machine keep their events for the first block that has it:
+// each note there in its own Tick, in the order the host sent them, before the block's own.
+TEST_F(EventTiming, EventsWaitInOrderWhileTheMachineIsHeldElsewhere)
+{
+    CMachineHeldElsewhere held(*instance.plugin);
+    EXPECT_EQ(playBlock({{10, 0x90, 60, 100}, {200, 0x80, 60, 0}}, 512).works, std::vector<int>());
+    EXPECT_EQ(playBlock({{0, 0x90, 62, 100}, {300, 0x80, 62, 0}}, 512).works, std::vector<int>());
+    held.release();
+    BlockRecord record = playBlock({{100, 0x90, 64, 100}}, 512);
+    std::vector<std::pair<int, int>> expected = {
+        {0, noteByte(60)}, {0, NOTE_OFF}, {0, noteByte(62)}, {0, NOTE_OFF}, {100, noteByte(64)}};
+    EXPECT_EQ(record.ticks, expected);
 }
 
 namespace

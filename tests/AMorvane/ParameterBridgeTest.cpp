@@ -124,7 +124,9 @@ TEST_F(ParameterBridge, NamesToTheHost)
     EXPECT_EQ(hostText(effGetParamName, 3), "(Trigger)");
     EXPECT_EQ(hostText(effGetParamName, 2), "(Note)");
     EXPECT_EQ(hostText(effGetParamName, 5), "");
-    EXPECT_STREQ(instance.plugin->getParameterText(3, true), "Trigger");
+    char bare[AMorvane::kTextSize];
+    EXPECT_TRUE(instance.plugin->getParameterText(3, true, bare, sizeof(bare)));
+    EXPECT_STREQ(bare, "Trigger");
 
     ASSERT_TRUE(loadShape("Names"));
     EXPECT_EQ(hostText(effGetParamName, 1), "(A parameter named thirt");

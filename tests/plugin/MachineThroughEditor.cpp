@@ -104,6 +104,17 @@ bool EditedPlugin::runDialog(int buttonId, const char *caption, DialogScript::Sc
     return opened && finished;
 }
 
+std::vector<uint8_t> projectWith(const DeliverableCase &deliverable, const std::string &machine)
+{
+    EditedPlugin source(deliverable);
+    std::vector<std::string> messages;
+    std::string error;
+    EXPECT_TRUE(source.openWith(machine, messages, error)) << error;
+    std::vector<uint8_t> chunk = source.saveChunk();
+    source.window.close();
+    return chunk;
+}
+
 void expectSound(EditedPlugin &plugin, float input)
 {
     StereoBuffers buffers(256, input);

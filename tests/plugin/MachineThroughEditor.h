@@ -65,6 +65,9 @@ private:
     const DeliverableCase &m_deliverable;
 };
 
+// Loaded through the editor, saved, and the editor closed: a project holding the machine.
+std::vector<uint8_t> projectWith(const DeliverableCase &deliverable, const std::string &machine);
+
 // A block of 256 frames played with every input sample at `input`: no box, and every output
 // sample finite and not 0.
 void expectSound(EditedPlugin &plugin, float input);

@@ -288,16 +288,9 @@ protected:
         ASSERT_TRUE(m_buzz.add(deliverable, (std::string("Param") + kind + "Twenty.dll").c_str(), kOther));
     }
 
-    // Loaded through the editor, saved, and the editor closed: a project holding the machine.
     static std::vector<uint8_t> savedProject(const DeliverableCase &deliverable)
     {
-        EditedPlugin source(deliverable);
-        std::vector<std::string> messages;
-        std::string error;
-        EXPECT_TRUE(source.openWith(kMachine, messages, error)) << error;
-        std::vector<uint8_t> chunk = source.saveChunk();
-        source.window.close();
-        return chunk;
+        return projectWith(deliverable, kMachine);
     }
 
     TestBuzz m_buzz;
