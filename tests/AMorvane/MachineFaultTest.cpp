@@ -4,8 +4,8 @@
 #include "../fixtures/probe/Faulting.h"
 #include "BuzzInstall.h"
 #include "BuzzPath.h"
+#include "PluginFault.h"
 #include "ProbeMachines.h"
-#include "VendorRequests.h"
 
 #include <atomic>
 #include <thread>
@@ -139,13 +139,7 @@ protected:
         return test.loads ? instance.plugin->getPendingMessage() : instance.plugin->getLoadProblem();
     }
 
-    std::string hostToldOf(InProcessPlugin &on)
-    {
-        char text[1024] = {};
-        if (on.host.dispatch(effVendorSpecific, kVendorFaultTextRequest, sizeof(text), text) != 1)
-            return std::string();
-        return text;
-    }
+    std::string hostToldOf(InProcessPlugin &on) { return machineFaultText(on.host); }
 
     void expectStoppedOutput(InProcessPlugin &on)
     {

@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Machines, RealMachinesThroughHost,
                                            RealCase{"AsksMdkInInit", false}, RealCase{"InitTexts", true},
                                            RealCase{"InitTexts", false}, RealCase{"LaterServices", true},
                                            RealCase{"LaterServices", false}, RealCase{"Granular", true},
-                                           RealCase{"Granular", false}),
+                                           RealCase{"Granular", false}, RealCase{"CountsDown", true},
+                                           RealCase{"CountsDown", false}),
                          caseName);
 
 INSTANTIATE_TEST_SUITE_P(Machines, ReopenedOverALoadedMachine,

@@ -2,7 +2,7 @@
 // played, saved, restored, replaced. The host process goes on, the user reads which call
 // faulted where, and the project keeps the machine.
 #include "MachineThroughEditor.h"
-#include "VendorRequests.h"
+#include "PluginFault.h"
 
 namespace
 {
@@ -46,13 +46,7 @@ protected:
         EXPECT_EQ(buffers.output[1], std::vector<float>(256, instrument ? 0.0f : kRightInput));
     }
 
-    std::string hostToldOf(EditedPlugin &plugin)
-    {
-        char text[1024] = {};
-        if (plugin.host.dispatch(effVendorSpecific, kVendorFaultTextRequest, sizeof(text), text) != 1)
-            return std::string();
-        return text;
-    }
+    std::string hostToldOf(EditedPlugin &plugin) { return machineFaultText(plugin.host); }
 
     // In the instance whose machine faulted, as the user replaces it.
     void expectAnotherLoadsAndPlays(EditedPlugin &plugin)

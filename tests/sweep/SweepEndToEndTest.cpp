@@ -117,6 +117,8 @@ const Fixture kFixtures[] = {
     {"TickDividesEff.dll", Eff, "pass", ""},
     {"TriggerOnlyGen.dll", Gen, "pass", ""},
     {"TriggerOnlyEff.dll", Eff, "pass", ""},
+    {"CountsDownGen.dll", Gen, "pass", ""},
+    {"CountsDownEff.dll", Eff, "pass", ""},
     {"TickLengthGen.dll", Gen, "pass", ""},
     {"TickLengthEff.dll", Eff, "pass", ""},
     {"PolyTracksGen.dll", Gen, "pass", ""},
