@@ -145,8 +145,6 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
     int offset = 0;
     do
     {
-        // A note's or a change's Tick here comes where the audio stands.
-        m_MasterInfo.PosInTick = posInTick();
         applyChangesAt(offset, machine.pMachine);
         int frames = sliceLength(offset, sampleFrames);
         if (!isStillCurrent(machine))

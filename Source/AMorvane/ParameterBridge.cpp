@@ -40,10 +40,16 @@ bool sameName(const char *a, const char *b)
     return *a == *b;
 }
 
+// The lowest code a range's notes may start at: the no-value below it is no note.
+int lowestNoteCode(int minValue)
+{
+    return minValue > kNoteNone ? minValue : kNoteNone + 1;
+}
+
 // The valid notes of a range, lowest first, spread evenly over the host's 0 to 1.
 int validNotesWithin(int minValue, int maxValue)
 {
-    int lowest = minValue > kNoteNone ? minValue : kNoteNone + 1;
+    int lowest = lowestNoteCode(minValue);
     int highest = maxValue < kNoteOff ? maxValue : kNoteOff - 1;
     return highest < lowest ? 0 : validNotesUpTo(highest) - validNotesUpTo(lowest - 1);
 }
@@ -54,7 +60,7 @@ int noteAtPosition(int minValue, int maxValue, double position)
     int count = validNotesWithin(minValue, maxValue);
     if (count < 1)
         return -1;
-    int below = validNotesUpTo((minValue > kNoteNone ? minValue : kNoteNone + 1) - 1);
+    int below = validNotesUpTo(lowestNoteCode(minValue) - 1);
     return validNoteNumbered(below + 1 + truncateToInt(position * (count - 1) + 0.5));
 }
 

@@ -108,6 +108,8 @@ void AMorvane::noteHostTransport(const VstTimeInfo *info, int ticksPerBeat)
 
 void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
 {
+    // A note's or a change's Tick here comes where the audio stands.
+    m_MasterInfo.PosInTick = posInTick();
     if (offset == 0)
         applyCarriedEvents();
     bool regularTick = m_TickClock.TickDue();

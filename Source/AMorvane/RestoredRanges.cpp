@@ -3,6 +3,7 @@
 // machine sees it. The user hears of it once per restore.
 #include "AMorvane.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -20,11 +21,6 @@ bool isWithinRange(const CMachineParameter *parameter, int value)
     default:
         return value >= parameter->MinValue && value <= parameter->MaxValue;
     }
-}
-
-int smaller(int a, int b)
-{
-    return a < b ? a : b;
 }
 } // namespace
 
@@ -51,7 +47,7 @@ void AMorvane::replaceRestoredValuesOutOfRange(int globalBytes, int trackBytes, 
         first = first ? first : (parameter->Name ? parameter->Name : "");
         ++replaced;
     }
-    int attributes = m_pInterface->AttrVals ? smaller(getNumAttributes(), attributeBytes / 4) : 0;
+    int attributes = m_pInterface->AttrVals ? std::min(getNumAttributes(), attributeBytes / 4) : 0;
     for (int i = 0; i < attributes; ++i)
     {
         const CMachineAttribute *attribute = attributeAt(i);
