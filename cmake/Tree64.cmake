@@ -1,4 +1,6 @@
 # What the 64-bit tree builds; included from the top-level list, which returns after it.
+add_subdirectory(Source/common)
+add_subdirectory(Source/vst)
 add_subdirectory(Source/machinefile)
 add_subdirectory(Source/bridge)
 add_subdirectory(tools/host)

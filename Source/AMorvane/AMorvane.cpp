@@ -1,5 +1,6 @@
 #include "AMorvane.h"
 
+#include "BoundedText.h"
 #include "CBuzzDsplib.h"
 #include "Deliverable.h"
 #include "MachineUse.h"
@@ -70,7 +71,7 @@ int AMorvane::getNumAttributes() const
 void AMorvane::getProgramName(char *name)
 {
     std::memset(name, 0, kProgramNameBytes);
-    vstStringCopy(name, kNoProgramName, kProgramNameBytes);
+    copyBoundedText(name, kNoProgramName, kProgramNameBytes);
 }
 
 bool AMorvane::getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text)
@@ -108,19 +109,19 @@ void AMorvane::resume()
 
 bool AMorvane::getVendorString(char *text)
 {
-    vstStringCopy(text, deliverable::kVendorString, kVstMaxVendorStrLen);
+    copyBoundedText(text, deliverable::kVendorString, kVstMaxVendorStrLen);
     return true;
 }
 
 bool AMorvane::getEffectName(char *name)
 {
-    vstStringCopy(name, deliverable::kProductString, kVstMaxEffectNameLen);
+    copyBoundedText(name, deliverable::kProductString, kVstMaxEffectNameLen);
     return true;
 }
 
 bool AMorvane::getProductString(char *text)
 {
-    vstStringCopy(text, deliverable::kProductString, kVstMaxProductStrLen);
+    copyBoundedText(text, deliverable::kProductString, kVstMaxProductStrLen);
     return true;
 }
 

@@ -3,18 +3,11 @@
 // does the plug-in around what the user interface calls. Recursive, on any thread.
 #pragma once
 
+#include "ThreadId.h"
+
 #include <windows.h>
 
 #include <atomic>
-
-// The calling thread's id, read from its thread block: what GetCurrentThreadId returns, without
-// a call into a system DLL, so the audio thread may ask.
-inline DWORD currentThreadId()
-{
-    DWORD id;
-    __asm__("movl %%fs:0x24, %0" : "=r"(id));
-    return id;
-}
 
 class CMachineLock
 {

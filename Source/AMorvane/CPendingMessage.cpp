@@ -1,15 +1,6 @@
 #include "CPendingMessage.h"
 
-namespace
-{
-void boundedCopy(char *to, const char *from, int size)
-{
-    int i = 0;
-    for (; i < size - 1 && from[i] != 0; ++i)
-        to[i] = from[i];
-    to[i] = 0;
-}
-} // namespace
+#include "BoundedText.h"
 
 CPendingMessage::CPendingMessage() : m_nState(kEmpty), m_szText()
 {
@@ -20,7 +11,7 @@ bool CPendingMessage::Post(const char *pszText)
     int expected = kEmpty;
     if (!pszText || !m_nState.compare_exchange_strong(expected, kWriting, std::memory_order_acquire))
         return false;
-    boundedCopy(m_szText, pszText, kSize);
+    copyBoundedText(m_szText, pszText, kSize);
     m_nState.store(kWaiting, std::memory_order_release);
     return true;
 }
@@ -30,7 +21,7 @@ bool CPendingMessage::Take(char *pszText, int nSize)
     int expected = kWaiting;
     if (!pszText || nSize <= 0 || !m_nState.compare_exchange_strong(expected, kTaking, std::memory_order_acquire))
         return false;
-    boundedCopy(pszText, m_szText, nSize);
+    copyBoundedText(pszText, m_szText, (uint32_t)nSize);
     m_szText[0] = 0;
     m_nState.store(kEmpty, std::memory_order_release);
     return true;

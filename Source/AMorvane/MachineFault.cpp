@@ -1,6 +1,7 @@
 // What follows a machine's fault: the machine is stopped for good, what it held of ours is
 // given back, and the user and the host learn which call faulted where.
 #include "AMorvane.h"
+#include "BoundedText.h"
 #include "FaultText.h"
 
 // On the audio thread nothing here calls the system, but for a stack overflow: that thread's
@@ -55,7 +56,7 @@ VstIntPtr AMorvane::answerFaultText(char *text, VstIntPtr size)
         return 0;
     if (m_LoadProblem.kind() == MachineProblemKind::Faulted)
     {
-        vstStringCopy(text, m_LoadProblem.text(), (unsigned)size);
+        copyBoundedText(text, m_LoadProblem.text(), (unsigned)size);
         return 1;
     }
     return describeMachineFault(text, (int)size) ? 1 : 0;

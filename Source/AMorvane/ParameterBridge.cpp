@@ -1,4 +1,5 @@
 #include "AMorvane.h"
+#include "BoundedText.h"
 #include "Deliverable.h"
 #include "MachineUse.h"
 #include "NoteNames.h"
@@ -210,7 +211,7 @@ bool AMorvane::getParameterText(int index, bool bare, char *text, int size)
     if (!parameter || !text || size < 1)
         return false;
     if (bare || (parameter->Flags & MPF_STATE))
-        vstStringCopy(text, nameOf(parameter), (unsigned)size);
+        copyBoundedText(text, nameOf(parameter), (unsigned)size);
     else
         std::snprintf(text, (size_t)size, "(%.*s)", size, nameOf(parameter));
     return true;
@@ -222,7 +223,7 @@ void AMorvane::describeNote(int value, char *text, int size) const
     int semitone = (value - 1) % 16;
     if (value == kNoteNone || semitone >= 12 || semitone + 12 * octave > 120)
     {
-        vstStringCopy(text, g_szNoneText, (unsigned)size);
+        copyBoundedText(text, g_szNoneText, (unsigned)size);
         return;
     }
     char name[16];
@@ -240,7 +241,7 @@ bool AMorvane::describeParameterValue(int index, int value, char *text, int size
         return false;
     if (index >= m_pInfo->numGlobalParameters && value == parameter->NoValue)
     {
-        vstStringCopy(text, g_szNoneText, (unsigned)size);
+        copyBoundedText(text, g_szNoneText, (unsigned)size);
         return true;
     }
     CMachineLockHold describing(m_DescribeLock, kMachineLeaveTimeoutMs);
@@ -251,7 +252,7 @@ bool AMorvane::describeParameterValue(int index, int value, char *text, int size
     callMachine("DescribeValue", [&] {
         const char *machineText = m_pInterface->DescribeValue(index, value);
         if (machineText && parameter->Type != pt_note)
-            vstStringCopy(text, machineText, (unsigned)size);
+            copyBoundedText(text, machineText, (unsigned)size);
         described = machineText != nullptr;
     });
     if (parameter->Type == pt_note)
@@ -259,7 +260,7 @@ bool AMorvane::describeParameterValue(int index, int value, char *text, int size
     else if (described)
         return true;
     else if (parameter->Type == pt_switch)
-        vstStringCopy(text, value ? "On" : "Off", (unsigned)size);
+        copyBoundedText(text, value ? "On" : "Off", (unsigned)size);
     else
         std::snprintf(text, (size_t)size, "%d", value);
     return true;

@@ -4,6 +4,7 @@
 #include "BlockCopy.h"
 #include "BridgeMessages.h"
 #include "Deliverable.h"
+#include "ThreadId.h"
 
 #include <algorithm>
 #include <cstdio>

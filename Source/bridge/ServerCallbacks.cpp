@@ -6,6 +6,7 @@
 #include "BoundedText.h"
 #include "BridgeOpcodes.h"
 #include "CBridgeServer.h"
+#include "ThreadId.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,8 @@
 // Every function pointer here is __cdecl, as hosts call it.
 #pragma once
 
+#include "FourCharCode.h"
+
 #include <cstdint>
 
 #define VSTCALLBACK __cdecl
@@ -22,13 +24,6 @@ typedef void(VSTCALLBACK *AEffectProcessDoubleProc)(AEffect *effect, double **in
                                                     VstInt32 sampleFrames);
 typedef void(VSTCALLBACK *AEffectSetParameterProc)(AEffect *effect, VstInt32 index, float parameter);
 typedef float(VSTCALLBACK *AEffectGetParameterProc)(AEffect *effect, VstInt32 index);
-
-// Four characters packed with the first one in the most significant byte.
-constexpr VstInt32 fourCharCode(char a, char b, char c, char d)
-{
-    return (VstInt32)(((uint32_t)(uint8_t)a << 24) | ((uint32_t)(uint8_t)b << 16) |
-                      ((uint32_t)(uint8_t)c << 8) | (uint32_t)(uint8_t)d);
-}
 
 constexpr VstInt32 kEffectMagic = fourCharCode('V', 's', 't', 'P');
 

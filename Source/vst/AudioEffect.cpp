@@ -17,16 +17,6 @@ VstIntPtr VSTCALLBACK noHostCallback(AEffect *, VstInt32, VstInt32, VstIntPtr, v
 }
 } // namespace
 
-void vstStringCopy(char *destination, const char *source, unsigned size)
-{
-    if (!destination || size == 0)
-        return;
-    unsigned i = 0;
-    for (; source && source[i] && i + 1 < size; ++i)
-        destination[i] = source[i];
-    destination[i] = 0;
-}
-
 AudioEffect::AudioEffect(audioMasterCallback audioMaster, VstInt32 numPrograms, VstInt32 numParams)
     : audioMaster(audioMaster ? audioMaster : noHostCallback), editor(nullptr), sampleRate(44100.0f),
       blockSize(1024), numPrograms(numPrograms), numParams(numParams), curProgram(0)

@@ -87,5 +87,3 @@ protected:
     AEffect cEffect;
 };
 
-// Copies at most size - 1 characters and always terminates; size 0 writes nothing.
-void vstStringCopy(char *destination, const char *source, unsigned size);
