@@ -1,6 +1,6 @@
 // Copies and clears on the audio path as plain loops: a call of the C runtime's memcpy would be
-// a call into a system DLL on every block. The bridge is built with
-// -fno-tree-loop-distribute-patterns so that the compiler leaves these loops as they are.
+// a call into a system DLL on every block. The bridge is built as audio code (quarnel_audio_code)
+// so that the compiler leaves these loops as they are.
 #pragma once
 
 #include <cstddef>
