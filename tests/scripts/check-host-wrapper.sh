@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# scripts/host.sh as the README has users type it: it runs our host (with --64 the 64-bit one)
+# scripts/host.sh as docs/host.md has users type it: it runs our host (with --64 the 64-bit one)
 # in the project's prefix, starts a display of its own when there is none, passes the host's
 # exit code on, and with --buzz-path has the plug-ins take that folder's dsplib.dll; and the
-# README's host examples go through it rather than through a bare wine call.
+# host page's examples go through it rather than through a bare wine call.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$ROOT"
@@ -37,9 +37,9 @@ out="$(bash scripts/host.sh --frobnicate 2>&1 | tr -d '\r')" || code=$?
 [ "$code" -eq 2 ] || fail "host.sh --frobnicate ended with $code, not 2"
 grep -q -- "--help" <<<"$out" || fail "host.sh --frobnicate gave no hint: $out"
 
-section="$(sed -n '/^## Our host/,/^## /p' README.md)"
-grep -q 'bash scripts/host.sh' <<<"$section" || fail "the README's host section does not use scripts/host.sh"
-if grep -q 'wine build/bin/quarnel-host' <<<"$section"; then
-  fail "the README's host section still runs the host through a bare wine call"
+page="$(cat docs/host.md 2>/dev/null)" || fail "there is no docs/host.md"
+grep -q 'bash scripts/host.sh' <<<"$page" || fail "docs/host.md does not use scripts/host.sh"
+if grep -q 'wine build/bin/quarnel-host' <<<"$page"; then
+  fail "docs/host.md still runs the host through a bare wine call"
 fi
 exit $status

@@ -40,7 +40,7 @@ struct HostCommand
     bool version = false;
 };
 
-// The exit codes, as the README lists them.
+// The exit codes, as docs/host.md lists them.
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;      // the plug-in, its machine or an output file failed
 constexpr int kExitBadCommand = 2;  // the command line or an input file is wrong; nothing was loaded
