@@ -4,27 +4,24 @@
 #include <windows.h>
 
 #include "AudioEffectX.h"
-#include "CAdapterCallbacks.h"
-#include "CBlockEvents.h"
-#include "CKeptBytes.h"
 #include "CMachineLock.h"
-#include "CNoteVoices.h"
 #include "CPendingMessage.h"
 #include "CParameterValues.h"
 #include "CPendingValues.h"
-#include "CTickClock.h"
 #include "InputMap.h"
-#include "MachineBoundary.h"
 #include "MachineInterface.h"
 #include "MachineProblem.h"
+#include "audio/CBlockEvents.h"
+#include "audio/CNoteVoices.h"
+#include "audio/CTickClock.h"
+#include "machine/CAdapterCallbacks.h"
+#include "machine/MachineFaultRecord.h"
+#include "state/CKeptBytes.h"
 
 #include <atomic>
 
 class AMRVEditor;
 class CAdapterDataOutput;
-
-extern HINSTANCE g_hInstance;
-extern bool g_bOutOfMemory;
 
 // What a setChunk call left to be copied into the next loaded machine.
 struct PendingRestore
@@ -60,7 +57,7 @@ struct MachineSnapshot
     uint32_t nGeneration;
 };
 
-class AMorvane : public AudioEffectX
+class AMorvane : public AudioEffectX, protected CCallbackOwner
 {
 public:
     static constexpr int kTextSize = 256;
@@ -200,6 +197,15 @@ public:
     // processing (a host's idle, a suspend), and tells of a fault on another thread.
     void serviceIdleMachine();
     CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
+    // Whether the machine took the MDK helper, and the output mode it set there; the stereo
+    // work rule reads the same answer.
+    enum class MdkMode
+    {
+        kNone,
+        kMono,
+        kStereo
+    };
+    MdkMode getMdkMode() const;
 
     // Messages for the user, from any thread: the first one waits until the editor's window
     // takes it, at once while it is open, otherwise when it next opens. False when another one
@@ -215,21 +221,23 @@ public:
     void setEditorBackPointer(AMRVEditor *editorObject) { m_pEditor = editorObject; }
 
 protected:
+    // What the host services ask of the adapter (CCallbackOwner).
+    void disableCalledMachine() override { disableMachine(); }
+    bool reportFromMachine(const char *text) override;
+    void lockFromMachine() override;
+    void unlockFromMachine() override;
+    int tracksOfMachine() const override;
+    HMODULE moduleOfMachine() const override { return m_hMachine; }
+    const CMasterInfo &masterInfoOfMachine() const override { return m_MasterInfo; }
+
+protected:
     friend class CMachineUse;
 
     // Every call into the machine's code, on any thread: false when the machine faulted in it,
     // or had faulted before (then it is not called). The check and the frame cost no system call.
+    // Defined in MachineCall.h, which the files that call machines include.
     template <class Call>
-    bool callMachine(const char *callName, Call &&call)
-    {
-        MachineFaultRecord fault;
-        if (m_bFaulted.load())
-            return false;
-        if (crossBoundary(call, fault))
-            return true;
-        machineFaulted(callName, fault);
-        return false;
-    }
+    bool callMachine(const char *callName, Call &&call);
     // Where the fault happened: plain stores and flags, what the machine held given back; the
     // text waits for the user-interface thread unless this is it.
     void machineFaulted(const char *callName, const MachineFaultRecord &fault);
@@ -486,6 +494,3 @@ protected:
     std::atomic<uint32_t> m_nEventsPastHold{0};
     bool m_bEventsPastHoldReported = false;
 };
-
-// The plug-in's entry: checks the host's version and creates one instance.
-AEffect *createPluginInstance(audioMasterCallback audioMaster);

@@ -29,18 +29,14 @@ void AMorvane::unlockMachine()
     m_MachineLock.unlock();
 }
 
-// A machine that works on the user-interface thread (a command, a window of its own) keeps the
-// audio thread out of itself with these, as in Buzz.
-void CAdapterCallbacks::Lock()
+void AMorvane::lockFromMachine()
 {
-    if (m_pEffect)
-        m_pEffect->lockMachine();
+    lockMachine();
 }
 
-void CAdapterCallbacks::Unlock()
+void AMorvane::unlockFromMachine()
 {
-    if (m_pEffect)
-        m_pEffect->unlockMachine();
+    unlockMachine();
 }
 
 // The count moved since this thread last looked: a call came, so the host is processing now

@@ -1,6 +1,7 @@
 #include "AMorvane.h"
 #include "BuzzPath.h"
 #include "Deliverable.h"
+#include "MachineCall.h"
 #include "MachineFile.h"
 
 #include <cstring>

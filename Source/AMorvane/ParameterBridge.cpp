@@ -1,6 +1,7 @@
 #include "AMorvane.h"
 #include "BoundedText.h"
 #include "Deliverable.h"
+#include "MachineCall.h"
 #include "MachineUse.h"
 #include "NoteNames.h"
 #include "NumericConversion.h"

@@ -10,6 +10,11 @@ bool AMorvane::reportMessage(const char *text)
     return true;
 }
 
+bool AMorvane::reportFromMachine(const char *text)
+{
+    return reportMessage(text);
+}
+
 bool AMorvane::takePendingMessage(char *text, int size)
 {
     return m_Message.Take(text, size);

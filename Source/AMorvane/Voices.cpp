@@ -2,6 +2,7 @@
 // setting says how many tracks notes are spread over.
 #include "AMorvane.h"
 #include "Deliverable.h"
+#include "MachineCall.h"
 
 // Only the instrument plays notes, and only on a note parameter of the tracks.
 int AMorvane::getMaxVoices() const
@@ -27,6 +28,11 @@ int AMorvane::trackCount() const
 {
     int least = m_pInfo ? m_pInfo->minTracks : 0;
     return m_nVoices > 1 && m_nVoices > least ? m_nVoices : least;
+}
+
+int AMorvane::tracksOfMachine() const
+{
+    return trackCount();
 }
 
 // The tracks whose slots the plug-in writes: the first always (the host's values go there), and

@@ -14,6 +14,7 @@
 CMachineDatabase *AMRVEditor::s_pDatabase = nullptr;
 int AMRVEditor::s_nInstances = 0;
 int AMRVEditor::s_nWindowClassUsers = 0;
+HINSTANCE AMRVEditor::s_hModuleInstance = nullptr;
 
 namespace
 {
@@ -83,7 +84,7 @@ HWND AMRVEditor::GetMainWindow() const
 // Linked into a program instead of a library (the tests), the module is the program.
 HINSTANCE AMRVEditor::ModuleInstance()
 {
-    return g_hInstance ? g_hInstance : GetModuleHandleA(nullptr);
+    return s_hModuleInstance ? s_hModuleInstance : GetModuleHandleA(nullptr);
 }
 
 // The templates live in the deliverable's own library, found by its name; renamed, it is not.

@@ -50,6 +50,10 @@ public:
     explicit AMRVEditor(AMorvane *pEffect);
     ~AMRVEditor() override;
 
+    // The plug-in's module, given by its entry as the library is loaded: the editor's window
+    // class, its windows and the dialogs' default templates belong to it.
+    static void SetModuleInstance(HINSTANCE hInstance) { s_hModuleInstance = hInstance; }
+
     // Messages the editor's window takes from other threads and from itself.
     static constexpr UINT kRebuildMessage = WM_APP + 0x43;
     static constexpr UINT kMessageWaiting = WM_APP + 0x44;
@@ -93,6 +97,7 @@ public:
     static CMachineDatabase *s_pDatabase;
     static int s_nInstances;
     static int s_nWindowClassUsers;
+    static HINSTANCE s_hModuleInstance;
 
 protected:
     static LRESULT CALLBACK EditorWndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,6 @@
 
 #include "AMorvane.h"
 #include "BuzzPath.h"
-#include "CAdapterMDK.h"
 #include "Deliverable.h"
 #include "MachineInterface.h"
 #include "resource.h"
@@ -141,10 +140,15 @@ void CAboutDialog::AddFlagsRow(int nFlags)
 
 const char *CAboutDialog::MdkText() const
 {
-    const CAdapterMDK *mdk = m_pEffect->getCallbacks().m_pMDK;
-    if (!mdk)
+    switch (m_pEffect->getMdkMode())
+    {
+    case AMorvane::MdkMode::kStereo:
+        return "Yes (Stereo Mode)";
+    case AMorvane::MdkMode::kMono:
+        return "Yes (Mono Mode)";
+    default:
         return "No";
-    return mdk->m_bStereo ? "Yes (Stereo Mode)" : "Yes (Mono Mode)";
+    }
 }
 
 bool CAboutDialog::OnCommand(int nId, int nNotification)

@@ -1,8 +1,7 @@
 #include "CMachineDatabase.h"
 
-#include "CBuzzDsplib.h"
 #include "Deliverable.h"
-#include "MachineFile.h"
+#include "MachineCheck.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +36,7 @@ bool CMachineDatabase::Scan(const char *directory)
     m_nCount = 0;
     // Machines that import Buzz's library load only once it is, and its functions are what
     // their imports are checked against.
-    CBuzzDsplib::ensureLoaded(directory);
+    prepareMachineChecks(directory);
     // A directory too long to name its machines in 256 bytes holds none we could load.
     char folder[kTextSize], pattern[kTextSize];
     if (!joinPath(folder, directory, deliverable::kGearFolder) || !joinPath(pattern, folder, "*.dll"))
@@ -57,13 +56,8 @@ bool CMachineDatabase::Scan(const char *directory)
 
 void CMachineDatabase::checkMachine(MachineEntry &entry, const char *directory)
 {
-    HMODULE module = nullptr;
-    const CMachineInfo *info = nullptr;
     CMachineProblem problem;
-    entry.bLoadable = openMachineFile(entry.szPath, directory, module, info, problem);
-    // A DLL whose GetInfo faulted is never freed: that would run its code again.
-    if (module && problem.kind() != MachineProblemKind::Faulted)
-        FreeLibrary(module);
+    entry.bLoadable = checkMachineFile(entry.szPath, directory, problem);
     std::snprintf(entry.szReason, sizeof(entry.szReason), "%s", problem.text());
 }
 

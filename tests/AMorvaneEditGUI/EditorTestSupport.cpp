@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "AMorvaneEdit.h"
 #include "BuzzPath.h"
 #include "CMachineDatabase.h"
 #include "TestPaths.h"

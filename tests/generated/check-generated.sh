@@ -12,7 +12,7 @@ trap 'rm -rf "$work"' EXIT
 # Generators are native programs, never built by the cross compiler.
 command -v g++ >/dev/null || { echo "native g++ not found"; exit 1; }
 g++ -std=c++17 -O2 -ffp-contract=off -Wall -Wextra -Wpedantic -Werror \
-    -I "$root/Source/AMorvane" "$generator" -o "$work/gen"
+    -I "$root/Source/AMorvane/machine" "$generator" -o "$work/gen"
 "$work/gen" > "$work/output"
 
 if [ "${3:-}" = "--update" ]; then

@@ -1,5 +1,5 @@
-#include "AMorvane.h"
 #include "CAdapterCallbacks.h"
+
 #include "CAdapterMDK.h"
 #include "OscillatorTables.h"
 
@@ -28,17 +28,19 @@ const char kMissingFormat[] =
     "restart it.";
 } // namespace
 
-CAdapterCallbacks::CAdapterCallbacks() : m_pMDK(nullptr), m_pMachine(nullptr), m_pEffect(nullptr), m_bReported(false)
+CAdapterCallbacks::CAdapterCallbacks() : m_pMDK(nullptr), m_pMachine(nullptr), m_pOwner(nullptr), m_pMasterInfo(nullptr),
+      m_bReported(false)
 {
     for (int waveform = 0; waveform < OSC_TABLE_COUNT; ++waveform)
         m_pOscTables[waveform] = oscillatorTable(waveform);
     ClearAuxBuffer();
 }
 
-void CAdapterCallbacks::bindMachine(AMorvane *effect, CMachineInterface *machine)
+void CAdapterCallbacks::bindMachine(CCallbackOwner *owner, CMachineInterface *machine)
 {
     m_bReported = false;
-    m_pEffect = effect;
+    m_pOwner = owner;
+    m_pMasterInfo = owner ? &owner->masterInfoOfMachine() : nullptr;
     releaseMDK();
     m_pMachine = machine;
     m_nOutputChannels.store(0);
@@ -54,10 +56,10 @@ void CAdapterCallbacks::releaseMDK()
 // waits for the user there.
 void CAdapterCallbacks::reportOnce(const char *text)
 {
-    if (!m_pEffect || m_bReported)
+    if (!m_pOwner || m_bReported)
         return;
-    m_pEffect->disableMachine();
-    m_pEffect->reportMessage(text);
+    m_pOwner->disableCalledMachine();
+    m_pOwner->reportFromMachine(text);
     m_bReported = true;
 }
 
@@ -78,23 +80,37 @@ int CAdapterCallbacks::reportMissingService(int position, const char *table)
 
 const CWaveInfo *CAdapterCallbacks::GetWave(int i)
 {
-    assert(m_pEffect && "m_pEffect");
+    assert(m_pOwner && "m_pOwner");
     reportUnsupported("GetWave()");
     return nullptr;
 }
 
 const CWaveLevel *CAdapterCallbacks::GetWaveLevel(int i, int level)
 {
-    assert(m_pEffect && "m_pEffect");
+    assert(m_pOwner && "m_pOwner");
     reportUnsupported("GetWaveLevel()");
     return nullptr;
 }
 
 void CAdapterCallbacks::MessageBox(const char *txt)
 {
-    assert(m_pEffect && "m_pEffect");
-    if (m_pEffect)
-        m_pEffect->reportMessage(txt);
+    assert(m_pOwner && "m_pOwner");
+    if (m_pOwner)
+        m_pOwner->reportFromMachine(txt);
+}
+
+// A machine that works on the user-interface thread (a command, a window of its own) keeps the
+// audio thread out of itself with these, as in Buzz.
+void CAdapterCallbacks::Lock()
+{
+    if (m_pOwner)
+        m_pOwner->lockFromMachine();
+}
+
+void CAdapterCallbacks::Unlock()
+{
+    if (m_pOwner)
+        m_pOwner->unlockFromMachine();
 }
 
 int CAdapterCallbacks::GetWritePos()

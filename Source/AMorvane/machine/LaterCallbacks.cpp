@@ -3,7 +3,6 @@
 // tracks, defaults for Buzz's options, theme and profile. What needs Buzz's song (patterns,
 // sequences, its transport controls), other machines, Buzz's windows or routing beyond the
 // plug-in's stereo pair reports its name once and disables the machine.
-#include "AMorvane.h"
 #include "CAdapterCallbacks.h"
 #include "Deliverable.h"
 
@@ -41,12 +40,12 @@ int CAdapterCallbacks::GetHostVersion()
 
 int CAdapterCallbacks::GetTempo()
 {
-    return m_pEffect ? m_pEffect->getMasterInfo().BeatsPerMin : 0;
+    return m_pMasterInfo ? m_pMasterInfo->BeatsPerMin : 0;
 }
 
 int CAdapterCallbacks::GetTPB()
 {
-    return m_pEffect ? m_pEffect->getMasterInfo().TicksPerBeat : 0;
+    return m_pMasterInfo ? m_pMasterInfo->TicksPerBeat : 0;
 }
 
 dword CAdapterCallbacks::GetThemeColor(const char *name)
@@ -76,7 +75,7 @@ void CAdapterCallbacks::GetProfileBinary(const char *entry, byte **data, int *nb
 // The tracks the plug-in gave the machine; it is the only machine there is.
 int CAdapterCallbacks::GetNumTracks(CMachine *pmac)
 {
-    return m_pEffect ? m_pEffect->getTrackCount() : 0;
+    return m_pOwner ? m_pOwner->tracksOfMachine() : 0;
 }
 
 int CAdapterCallbacks::GetBaseOctave()
@@ -123,7 +122,7 @@ void CAdapterCallbacks::acceptChannelCount(int count, const char *label)
 
 void *CAdapterCallbacks::GetMachineModuleHandle(CMachine *pmac)
 {
-    return m_pEffect ? m_pEffect->getMachineModule() : nullptr;
+    return m_pOwner ? m_pOwner->moduleOfMachine() : nullptr;
 }
 
 QUARNEL_REPORTS_NOTHING(SetSongPosition, (int pos))

@@ -1,7 +1,8 @@
 // Buzz ticks every machine at the start of every tick, with no-value in each slot no pattern
 // row changed; machines written for it count those ticks. Audio thread, under the machine lock,
 // except where a comment says otherwise.
-#include "AMorvane.h"
+#include "../AMorvane.h"
+#include "../MachineCall.h"
 #include "TimingMath.h"
 
 namespace

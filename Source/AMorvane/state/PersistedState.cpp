@@ -1,7 +1,7 @@
 // The machine's state in the host's project. A chunk comes from a project file that people
 // exchange: every size and the name in it are checked before anything is read or loaded.
-#include "AMorvane.h"
-#include "BuzzPath.h"
+#include "../AMorvane.h"
+#include "../BuzzPath.h"
 #include "Deliverable.h"
 #include "StateBlock.h"
 

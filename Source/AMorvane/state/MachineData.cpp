@@ -1,8 +1,9 @@
 // The machine's own data in the chunk: what its Save writes (tables, patterns, samples) and the
 // voices setting, in a tagged area behind the mapping area; user-interface thread. Readers of
 // the six areas stop before it, so older chunks simply lack it, and it is checked as strictly.
-#include "AMorvane.h"
-#include "CAdapterDataStreams.h"
+#include "../AMorvane.h"
+#include "../MachineCall.h"
+#include "../machine/CAdapterDataStreams.h"
 #include "StateBlock.h"
 
 #include <cstring>

@@ -3,6 +3,9 @@
 
 #include "AMorvane.h"
 
+// Set once an editor could not be made: the process is out of memory for good.
+extern bool g_bOutOfMemory;
+
 class AMorvaneEdit : public AMorvane
 {
 public:
@@ -30,3 +33,6 @@ protected:
     void announcePendingMessage() override;
     void machineChanged() override;
 };
+
+// The plug-in's entry: checks the host's version and creates one instance.
+AEffect *createPluginInstance(audioMasterCallback audioMaster);

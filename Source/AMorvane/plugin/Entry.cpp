@@ -1,5 +1,6 @@
 // The library's exports: the VST entry (also exported as main) and the module entry.
-#include "AMorvane.h"
+#include "AMRVEditor.h"
+#include "AMorvaneEdit.h"
 
 extern "C" AEffect *VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster)
 {
@@ -8,6 +9,6 @@ extern "C" AEffect *VSTCALLBACK VSTPluginMain(audioMasterCallback audioMaster)
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD reason, LPVOID reserved)
 {
-    g_hInstance = hInstance;
+    AMRVEditor::SetModuleInstance(hInstance);
     return TRUE;
 }

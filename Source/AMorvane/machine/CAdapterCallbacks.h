@@ -3,12 +3,12 @@
 // disable the machine and tell the user once. Guards follow, to position 199.
 #pragma once
 
+#include "CCallbackOwner.h"
 #include "MachineInterface.h"
 #include "ServiceGuards.h"
 
 #include <atomic>
 
-class AMorvane;
 class CAdapterMDK;
 
 class CAdapterCallbacks : public CMILaterCallbacks
@@ -22,7 +22,7 @@ public:
     const CWaveInfo *GetWave(int i) override;
     const CWaveLevel *GetWaveLevel(int i, int level) override;
     void MessageBox(const char *txt) override;
-    // The machine's own exclusion of the audio thread (MachineExclusion.cpp).
+    // The machine's own exclusion of the audio thread: its owner's machine lock.
     void Lock() override;
     void Unlock() override;
     int GetWritePos() override;
@@ -169,7 +169,7 @@ public:
     QUARNEL_GUARDS_OF_TEN(17) QUARNEL_GUARDS_OF_TEN(18) QUARNEL_GUARDS_OF_TEN(19)
 
     // User-interface thread, during a load: ties this object to a new machine.
-    void bindMachine(AMorvane *effect, CMachineInterface *machine);
+    void bindMachine(CCallbackOwner *owner, CMachineInterface *machine);
     void releaseMDK();
     // What the machine said it outputs through SetnumOutputChannels: 1 (Work), 2
     // (WorkMonoToStereo), or 0 while it has said nothing. Any thread; read once a block.
@@ -190,7 +190,9 @@ public:
 
     CAdapterMDK *m_pMDK;
     CMachineInterface *m_pMachine;
-    AMorvane *m_pEffect;
+    CCallbackOwner *m_pOwner;
+    // The owner's timing record, read by GetTempo and GetTPB without a call.
+    const CMasterInfo *m_pMasterInfo;
     bool m_bReported;
     float m_AuxBuffer[kAuxBufferFloats];
     const short *m_pOscTables[6];

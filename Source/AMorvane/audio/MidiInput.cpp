@@ -1,8 +1,8 @@
 // MIDI from the host; audio thread. Notes play note parameters, note-ons of mapped notes set
 // other parameters from their velocity.
-#include "AMorvane.h"
-#include "MachineUse.h"
-#include "NoteNames.h"
+#include "../AMorvane.h"
+#include "../MachineUse.h"
+#include "../NoteNames.h"
 
 #include <cassert>
 #include <cstring>

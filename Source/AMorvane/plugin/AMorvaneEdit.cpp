@@ -4,7 +4,6 @@
 
 #include <new>
 
-HINSTANCE g_hInstance = nullptr;
 bool g_bOutOfMemory = false;
 
 AMorvaneEdit::AMorvaneEdit(audioMasterCallback audioMaster) : AMorvane(audioMaster)

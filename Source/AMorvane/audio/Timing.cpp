@@ -1,6 +1,6 @@
-#include "AMorvane.h"
+#include "../AMorvane.h"
+#include "../machine/CBuzzDsplib.h"
 #include "TimingMath.h"
-#include "CBuzzDsplib.h"
 
 namespace
 {

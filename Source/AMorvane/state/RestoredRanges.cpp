@@ -1,7 +1,7 @@
 // A project is outside input: a value its chunk holds that the machine could never have been
 // given (past its range, a code that is no note) goes back to what a load writes, before the
 // machine sees it. The user hears of it once per restore.
-#include "AMorvane.h"
+#include "../AMorvane.h"
 
 #include <algorithm>
 #include <cstdio>

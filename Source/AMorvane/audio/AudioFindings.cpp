@@ -1,6 +1,6 @@
 // The reports of what the level guard found in a machine's samples: samples that were NaN or
 // infinite left the plug-in as 0.0, finite ones beyond +36 dBFS at the ceiling.
-#include "AMorvane.h"
+#include "../AMorvane.h"
 #include "SampleConversion.h"
 
 #include <cstdio>

@@ -4,15 +4,10 @@
 // reaches us. Our own code outside such a call is not covered: its faults stay crashes.
 #pragma once
 
+#include "MachineFaultRecord.h"
+
 #include <cstdint>
 #include <type_traits>
-
-// What the handler notes of a contained fault: plain stores, on whichever thread it happened.
-struct MachineFaultRecord
-{
-    uint32_t nCode = 0;
-    uint32_t nAddress = 0;
-};
 
 extern "C" int __cdecl quarnelBoundaryCall(void (*call)(void *), void *context, MachineFaultRecord *fault);
 

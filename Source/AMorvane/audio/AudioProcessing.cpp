@@ -1,9 +1,10 @@
 // Audio thread only. A host block reaches the machine as work calls of at most
 // MAX_BUFFER_LENGTH frames, the length Buzz machines size their own buffers by.
-#include "AMorvane.h"
-#include "CAdapterMDK.h"
+#include "../AMorvane.h"
+#include "../MachineCall.h"
+#include "../MachineUse.h"
+#include "../machine/CAdapterMDK.h"
 #include "Deliverable.h"
-#include "MachineUse.h"
 #include "SampleConversion.h"
 
 namespace
@@ -82,9 +83,17 @@ void AMorvane::processWithoutMachine(float **inputs, float **outputs, int offset
     }
 }
 
+AMorvane::MdkMode AMorvane::getMdkMode() const
+{
+    const CAdapterMDK *mdk = m_Callbacks.m_pMDK;
+    if (!mdk)
+        return MdkMode::kNone;
+    return mdk->m_bStereo ? MdkMode::kStereo : MdkMode::kMono;
+}
+
 bool AMorvane::usesMdkStereo() const
 {
-    return m_Callbacks.m_pMDK && m_Callbacks.m_pMDK->m_bStereo;
+    return getMdkMode() == MdkMode::kStereo;
 }
 
 // Once the machine has said how many channels it puts out, that decides, as in Buzz; until
