@@ -1,15 +1,15 @@
-#include "CServerProcess.h"
+#include "CServerLauncher.h"
 
 #include <cstdio>
 #include <cwchar>
 #include <vector>
 
-CServerProcess::~CServerProcess()
+CServerLauncher::~CServerLauncher()
 {
     end(0);
 }
 
-bool CServerProcess::start(const wchar_t *program, const wchar_t *first, const wchar_t *second, char *error,
+bool CServerLauncher::start(const wchar_t *program, const wchar_t *first, const wchar_t *second, char *error,
                            size_t errorSize)
 {
     // Neither argument can hold a quote: one is our own object name, the other a file path.
@@ -29,12 +29,12 @@ bool CServerProcess::start(const wchar_t *program, const wchar_t *first, const w
     return true;
 }
 
-bool CServerProcess::hasEnded() const
+bool CServerLauncher::hasEnded() const
 {
     return !m_hProcess || WaitForSingleObject(m_hProcess, 0) == WAIT_OBJECT_0;
 }
 
-DWORD CServerProcess::exitCode() const
+DWORD CServerLauncher::exitCode() const
 {
     DWORD code = 0;
     if (m_hProcess)
@@ -42,7 +42,7 @@ DWORD CServerProcess::exitCode() const
     return code;
 }
 
-void CServerProcess::end(DWORD waitMs)
+void CServerLauncher::end(DWORD waitMs)
 {
     if (!m_hProcess)
         return;
@@ -55,7 +55,7 @@ void CServerProcess::end(DWORD waitMs)
     m_hProcess = nullptr;
 }
 
-void CServerProcess::terminate()
+void CServerLauncher::terminate()
 {
     if (m_hProcess)
         TerminateProcess(m_hProcess, 1);

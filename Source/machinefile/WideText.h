@@ -1,5 +1,5 @@
-// The host keeps every text as UTF-8 and talks to Windows in UTF-16, so that paths outside the
-// ANSI code page reach the file system as the user typed them.
+// Our host and the bridge's server keep every text as UTF-8 and talk to Windows in UTF-16, so that
+// paths outside the ANSI code page reach the file system as the user typed them.
 #pragma once
 
 #include <cstdio>

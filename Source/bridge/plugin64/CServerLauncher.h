@@ -1,17 +1,17 @@
-// The server process of one plug-in instance, as its plug-in sees it.
+// Starts the server process of one plug-in instance and watches it, for its plug-in.
 #pragma once
 
 #include <windows.h>
 
 #include <cstddef>
 
-class CServerProcess
+class CServerLauncher
 {
 public:
-    CServerProcess() = default;
-    ~CServerProcess();
-    CServerProcess(const CServerProcess &) = delete;
-    CServerProcess &operator=(const CServerProcess &) = delete;
+    CServerLauncher() = default;
+    ~CServerLauncher();
+    CServerLauncher(const CServerLauncher &) = delete;
+    CServerLauncher &operator=(const CServerLauncher &) = delete;
 
     // Starts program with the two arguments, quoted.
     bool start(const wchar_t *program, const wchar_t *first, const wchar_t *second, char *error,

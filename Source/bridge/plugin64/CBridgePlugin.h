@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CBridgeChannel.h"
-#include "CServerProcess.h"
+#include "CServerLauncher.h"
 #include "CSharedArea.h"
 
 #include <windows.h>
@@ -81,7 +81,7 @@ private:
     AEffect m_effect;
     audioMasterCallback m_master;
     CSharedArea m_shared;
-    CServerProcess m_server;
+    CServerLauncher m_server;
     CBridgeChannel m_control;
     CBridgeChannel m_audio;
     CRITICAL_SECTION m_controlLock;
