@@ -23,14 +23,7 @@ float *alignedFloats(float *storage)
 }
 } // namespace
 
-AMorvane::AMorvane(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, 0, 0), m_bLoaded(false), m_bDisabled(false), m_bApplyingDefaults(false),
-      m_MasterInfo(), m_nTimingSamples(0), m_Message(), m_szDllName(),
-      m_bTicksPerBeatAssumed(false), m_bTempoAssumed(false), m_pBlock(nullptr), m_nBlockCapacity(0), m_bAccumulate(false),
-      m_hMachine(nullptr), m_pInfo(nullptr), m_pInterface(nullptr), m_pEditor(nullptr), m_Callbacks(),
-      m_PendingRestore(), m_nMachineUsers(0), m_nProcessUsers(0),
-      m_nEventUsers(0), m_MonoStorage(), m_StereoStorage(),
-      m_MonoBuffer(alignedFloats(m_MonoStorage)), m_StereoBuffer(alignedFloats(m_StereoStorage))
+AMorvane::AMorvane(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, 0, 0), m_pEditor(nullptr), m_Message()
 {
     setUniqueID(deliverable::kUniqueId);
     isSynth(deliverable::kIsInstrument);
@@ -40,32 +33,34 @@ AMorvane::AMorvane(audioMasterCallback audioMaster)
     canProcessReplacing(!deliverable::kIsInstrument);
     programsAreChunks(true);
     cEffect.version = deliverable::kPluginVersion;
+    m_Audio.m_MonoBuffer = alignedFloats(m_Audio.m_MonoStorage);
+    m_Audio.m_StereoBuffer = alignedFloats(m_Audio.m_StereoStorage);
 
-    m_Callbacks.ClearAuxBuffer();
+    m_Machine.m_Callbacks.ClearAuxBuffer();
     resetInputMap();
     CBuzzDsplib::addUser();
 }
 
 AMorvane::~AMorvane()
 {
-    if (m_hMachine)
+    if (m_Machine.m_hMachine)
     {
         releaseMachineLibrary();
-        m_Callbacks.releaseMDK();
+        m_Machine.m_Callbacks.releaseMDK();
     }
-    std::free(m_pBlock);
+    std::free(m_State.m_pBlock);
     CBuzzDsplib::removeUser();
 }
 
 
 int AMorvane::getNumMachineParameters() const
 {
-    return m_pInfo ? m_pInfo->numGlobalParameters + m_pInfo->numTrackParameters : 0;
+    return m_Machine.m_pInfo ? m_Machine.m_pInfo->numGlobalParameters + m_Machine.m_pInfo->numTrackParameters : 0;
 }
 
 int AMorvane::getNumAttributes() const
 {
-    return m_pInfo ? m_pInfo->numAttributes : 0;
+    return m_Machine.m_pInfo ? m_Machine.m_pInfo->numAttributes : 0;
 }
 
 void AMorvane::getProgramName(char *name)
@@ -102,7 +97,7 @@ void AMorvane::getParameterName(VstInt32 index, char *text)
 
 void AMorvane::resume()
 {
-    m_bSuspended.store(false);
+    m_Exclusion.m_bSuspended.store(false);
     if (deliverable::kIsInstrument)
         wantEvents(1);
 }
@@ -137,7 +132,7 @@ VstIntPtr AMorvane::vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg
     if (!use.running())
         return 0;
     // Ticked by the audio thread before its next work call, or here when the host is idle.
-    m_bTickRequested.store(true);
+    m_Exclusion.m_bTickRequested.store(true);
     tickIfHostIdle();
     return 0;
 }

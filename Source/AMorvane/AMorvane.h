@@ -62,18 +62,9 @@ class AMorvane : public AudioEffectX, protected CCallbackOwner
 public:
     static constexpr int kTextSize = 256;
 
+    // The VST plug-in's face (AMorvane.cpp)
     explicit AMorvane(audioMasterCallback audioMaster);
     ~AMorvane() override;
-
-    // Audio or user-interface thread.
-    void setParameter(VstInt32 index, float value) override;
-    float getParameter(VstInt32 index) override;
-
-    // Audio thread: never allocates, locks or calls the system in the steady state.
-    void process(float **inputs, float **outputs, VstInt32 sampleFrames) override;
-    void processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames) override;
-    VstInt32 processEvents(VstEvents *events) override;
-
     void open() override {}
     void setProgram(VstInt32 program) override {}
     void setProgramName(char *name) override {}
@@ -81,9 +72,6 @@ public:
     void getParameterLabel(VstInt32 index, char *label) override;
     void getParameterDisplay(VstInt32 index, char *text) override;
     void getParameterName(VstInt32 index, char *text) override;
-    VstInt32 getChunk(void **data, bool isPreset) override;
-    VstInt32 setChunk(void *data, VstInt32 byteSize, bool isPreset) override;
-    void suspend() override;
     void resume() override;
     bool getProgramNameIndexed(VstInt32 category, VstInt32 index, char *text) override;
     bool getVendorString(char *text) override;
@@ -92,26 +80,48 @@ public:
     bool getEffectName(char *name) override;
     VstInt32 getVendorVersion() override { return cEffect.version; }
     VstIntPtr vendorSpecific(VstInt32 lArg1, VstIntPtr lArg2, void *ptrArg, float floatArg) override;
-
-    bool isRunning() const { return m_bLoaded && !m_bDisabled; }
-    // The machine ended a call in an exception: it is stopped for good and never called again
-    // (MachineFault.cpp).
-    bool isFaulted() const { return m_bFaulted.load(); }
-    // User-interface thread: what the last fault was, where, and what the user may do; false,
-    // and nothing written, when no machine of this instance faulted.
-    bool describeMachineFault(char *text, int size) const;
-    // The host's question for it (kVendorFaultTextRequest); a fault that stopped a load counts.
-    VstIntPtr answerFaultText(char *text, VstIntPtr size);
-    // The machine's Init has returned, and the machine has not been released since: nothing of
-    // a machine but Init is called while this is false.
-    bool isInitialised() const { return m_bInitialised.load(); }
-    // Changes with every release of a machine; what was asked for the machine of an earlier
-    // generation concerns one that has gone.
-    uint32_t getMachineGeneration() const { return m_nMachineGeneration.load(); }
     int getNumMachineParameters() const;
     int getNumAttributes() const;
+    void setEditorBackPointer(AMRVEditor *editorObject) { m_pEditor = editorObject; }
 
-    // Machine lifecycle; user-interface thread.
+    // Audio processing (audio/AudioProcessing.cpp)
+    // Audio thread: never allocates, locks or calls the system in the steady state.
+    void process(float **inputs, float **outputs, VstInt32 sampleFrames) override;
+    void processReplacing(float **inputs, float **outputs, VstInt32 sampleFrames) override;
+    // Whether the machine took the MDK helper, and the output mode it set there; the stereo
+    // work rule reads the same answer.
+    enum class MdkMode
+    {
+        kNone,
+        kMono,
+        kStereo
+    };
+    MdkMode getMdkMode() const;
+
+    // MIDI input (audio/MidiInput.cpp)
+    // Audio thread. Allocates nothing and scans the mapped entries once per event.
+    VstInt32 processEvents(VstEvents *events) override;
+    void handleMidiEvent(const VstMidiEvent *event);
+    void handleMidiBytes(const char midiData[4]);
+    // The entry whose mapped value a note-on sets, or -1; noteIndex gets the note parameter
+    // that plays otherwise, or stays -1.
+    int findMidiTarget(int channel, int kind, int note, int &noteIndex) const;
+    void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
+    void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
+    void resetInputMap();
+    // The parameter named "Note" plays MIDI channel 1, unless its entry is among the first
+    // `savedEntries` of the table, which a restored project brought as they were saved.
+    void mapNoteParameter(int savedEntries);
+    InputMapEntry *getInputMap() { return m_Events.m_InputMap; }
+
+    // Machine lifecycle (MachineLifecycle.cpp), on the user-interface thread
+    bool isRunning() const { return m_Machine.m_bLoaded && !m_Machine.m_bDisabled; }
+    // The machine's Init has returned, and the machine has not been released since: nothing of
+    // a machine but Init is called while this is false.
+    bool isInitialised() const { return m_Machine.m_bInitialised.load(); }
+    // Changes with every release of a machine; what was asked for the machine of an earlier
+    // generation concerns one that has gone.
+    uint32_t getMachineGeneration() const { return m_Machine.m_nMachineGeneration.load(); }
     bool loadMachine(const char *path, const char *dllName, bool useDefaults);
     void resetToDefaults();
     // The machine's AttributesChanged, and the effect's Tick after it.
@@ -126,33 +136,47 @@ public:
     bool getAttributeRange(int index, int &minValue, int &maxValue) const;
     int getAttributeDefault(int index) const;
     void executeCommand(int index);
-    // Voices: the tracks a generator's notes are spread over, 1 to getMaxVoices(); saved with
-    // the project. Machines that cannot play notes on their tracks keep 1.
-    int getVoices() const { return m_nVoices; }
-    int getMaxVoices() const;
-    bool setVoices(int voices);
-    bool isLoaded() const { return m_bLoaded; }
+    bool isLoaded() const { return m_Machine.m_bLoaded; }
     // How long the last release waited for the audio thread to leave the machine.
-    uint32_t getLastLeaveWaitMicroseconds() const { return m_nLastLeaveWaitUs; }
-    const char *getDllName() const { return m_szDllName; }
-    // Bytes the machine's Init asked for past what its restored data held (it got zeros).
-    int64_t getRestoredDataOverRead() const { return m_nRestoredDataOverRead; }
-    const CMachineInfo *getMachineInfo() const { return m_pInfo; }
-    HMODULE getMachineModule() const { return m_hMachine; }
-    // The tracks the machine was given (SetNumTracks).
-    int getTrackCount() const { return trackCount(); }
+    uint32_t getLastLeaveWaitMicroseconds() const { return m_Machine.m_nLastLeaveWaitUs; }
+    const char *getDllName() const { return m_Machine.m_szDllName; }
+    const CMachineInfo *getMachineInfo() const { return m_Machine.m_pInfo; }
+    HMODULE getMachineModule() const { return m_Machine.m_hMachine; }
     // Why the last load failed, in the user's words; "" when it did not, or failed before it
     // looked at the DLL.
-    const char *getLoadProblem() const { return m_LoadProblem.text(); }
+    const char *getLoadProblem() const { return m_Machine.m_LoadProblem.text(); }
+    CAdapterCallbacks &getCallbacks() { return m_Machine.m_Callbacks; }
 
-    // Timing; the thread that loads or processes.
+    // Machine faults (MachineFault.cpp)
+    // The machine ended a call in an exception: it is stopped for good and never called again.
+    bool isFaulted() const { return m_Fault.m_bFaulted.load(); }
+    // User-interface thread: what the last fault was, where, and what the user may do; false,
+    // and nothing written, when no machine of this instance faulted.
+    bool describeMachineFault(char *text, int size) const;
+    // The host's question for it (kVendorFaultTextRequest); a fault that stopped a load counts.
+    VstIntPtr answerFaultText(char *text, VstIntPtr size);
+
+    // Voices (Voices.cpp)
+    // The tracks a generator's notes are spread over, 1 to getMaxVoices(); saved with the
+    // project. Machines that cannot play notes on their tracks keep 1.
+    int getVoices() const { return m_Voices.m_nVoices; }
+    int getMaxVoices() const;
+    bool setVoices(int voices);
+    // The tracks the machine was given (SetNumTracks).
+    int getTrackCount() const { return trackCount(); }
+
+    // Timing (audio/Timing.cpp), on the thread that loads or processes
     void updateTiming();
-    const CMasterInfo &getMasterInfo() const { return m_MasterInfo; }
-    bool isTempoAssumed() const { return m_bTempoAssumed; }
-    bool isTicksPerBeatAssumed() const { return m_bTicksPerBeatAssumed; }
+    const CMasterInfo &getMasterInfo() const { return m_Timing.m_MasterInfo; }
+    bool isTempoAssumed() const { return m_Timing.m_bTempoAssumed; }
+    bool isTicksPerBeatAssumed() const { return m_Timing.m_bTicksPerBeatAssumed; }
 
-    // Parameter bridge: the one path to the machine's parameter values. Index i is a global
-    // parameter below numGlobalParameters, then a parameter of the first track.
+    // Parameters (ParameterBridge.cpp)
+    // The one path to the machine's parameter values. Index i is a global parameter below
+    // numGlobalParameters, then a parameter of the first track. setParameter and getParameter
+    // come on the audio or the user-interface thread.
+    void setParameter(VstInt32 index, float value) override;
+    float getParameter(VstInt32 index) override;
     int readParameterValue(int index) const;
     bool writeParameterValue(int index, int value, bool notify);
     bool getParameterRange(int index, int &minValue, int &maxValue) const;
@@ -173,43 +197,28 @@ public:
     void clearParametersAfterTick();
     bool getParameterDataSizes(int &globalBytes, int &trackBytes) const;
 
-    // MIDI input; audio thread. Allocates nothing and scans the mapped entries once per event.
-    void handleMidiEvent(const VstMidiEvent *event);
-    void handleMidiBytes(const char midiData[4]);
-    // The entry whose mapped value a note-on sets, or -1; noteIndex gets the note parameter
-    // that plays otherwise, or stays -1.
-    int findMidiTarget(int channel, int kind, int note, int &noteIndex) const;
-    void applyMappedValue(const InputMapEntry *pInputMap, int index, int velocity);
-    void playNote(const char *name, int channel, int kind, int data1, int data2, int data3);
-    void resetInputMap();
-    // The parameter named "Note" plays MIDI channel 1, unless its entry is among the first
-    // `savedEntries` of the table, which a restored project brought as they were saved.
-    void mapNoteParameter(int savedEntries);
-    InputMapEntry *getInputMap() { return m_InputMap; }
+    // Saved state (state/PersistedState.cpp, state/MachineData.cpp), on the user-interface thread
+    VstInt32 getChunk(void **data, bool isPreset) override;
+    VstInt32 setChunk(void *data, VstInt32 byteSize, bool isPreset) override;
+    // Bytes the machine's Init asked for past what its restored data held (it got zeros).
+    int64_t getRestoredDataOverRead() const { return m_State.m_nRestoredDataOverRead; }
 
+    // Who may be inside the machine when (MachineExclusion.cpp)
+    void suspend() override;
     // Called by the host services when a machine asked for something a VST host cannot give.
-    void disableMachine() { m_bDisabled = true; }
-    // The machine's own Lock and Unlock (MachineExclusion.cpp); any thread. On the audio thread
-    // the lock is only tried: it already holds it whenever the machine runs there.
+    void disableMachine() { m_Machine.m_bDisabled = true; }
+    // The machine's own Lock and Unlock; any thread. On the audio thread the lock is only
+    // tried: it already holds it whenever the machine runs there.
     void lockMachine();
     void unlockMachine();
     // User-interface thread: hands out whatever waits for the machine when the host is not
     // processing (a host's idle, a suspend), and tells of a fault on another thread.
     void serviceIdleMachine();
-    CAdapterCallbacks &getCallbacks() { return m_Callbacks; }
-    // Whether the machine took the MDK helper, and the output mode it set there; the stereo
-    // work rule reads the same answer.
-    enum class MdkMode
-    {
-        kNone,
-        kMono,
-        kStereo
-    };
-    MdkMode getMdkMode() const;
 
-    // Messages for the user, from any thread: the first one waits until the editor's window
-    // takes it, at once while it is open, otherwise when it next opens. False when another one
-    // waited already and this one was dropped.
+    // Messages for the user (PendingMessage.cpp)
+    // From any thread: the first one waits until the editor's window takes it, at once while it
+    // is open, otherwise when it next opens. False when another one waited already and this one
+    // was dropped.
     bool reportMessage(const char *text);
     // The user-interface thread. A text that could not be shown is kept again, unannounced,
     // unless another one waits already.
@@ -218,21 +227,67 @@ public:
     const char *getPendingMessage() const { return m_Message.Peek(); }
     void clearPendingMessage() { m_Message.Clear(); }
 
-    void setEditorBackPointer(AMRVEditor *editorObject) { m_pEditor = editorObject; }
-
 protected:
-    // What the host services ask of the adapter (CCallbackOwner).
+    friend class CMachineUse;
+
+    // The editing subclass's hooks (plugin/AMorvaneEdit.cpp)
+    // Any thread, so they only hand requests over. The editor's row of a parameter, once the
+    // editor exists.
+    virtual void refreshParameterRow(int index) {}
+    // A text waits in the pending message.
+    virtual void announcePendingMessage() {}
+    // A load replaced, or failed to replace, the machine, whoever asked for it.
+    virtual void machineChanged() {}
+    AMRVEditor *m_pEditor;
+
+    // What the host services ask of the adapter (Voices.cpp, MachineExclusion.cpp, PendingMessage.cpp)
     void disableCalledMachine() override { disableMachine(); }
     bool reportFromMachine(const char *text) override;
     void lockFromMachine() override;
     void unlockFromMachine() override;
     int tracksOfMachine() const override;
-    HMODULE moduleOfMachine() const override { return m_hMachine; }
-    const CMasterInfo &masterInfoOfMachine() const override { return m_MasterInfo; }
+    HMODULE moduleOfMachine() const override { return m_Machine.m_hMachine; }
+    const CMasterInfo &masterInfoOfMachine() const override { return m_Timing.m_MasterInfo; }
 
-protected:
-    friend class CMachineUse;
+    // Machine lifecycle (MachineLifecycle.cpp)
+    // Longest a load waits for the audio thread to leave the old machine.
+    static constexpr DWORD kMachineLeaveTimeoutMs = 2000;
+    bool replaceMachine(const char *path, const char *dllName, bool useDefaults);
+    void releaseMachineLibrary();
+    bool waitUntilMachineIsIdle();
+    bool hasNoMachineUsers() const
+    {
+        return m_Machine.m_nMachineUsers.load() == 0 && m_Machine.m_nProcessUsers.load() == 0 &&
+               m_Machine.m_nEventUsers.load() == 0;
+    }
+    bool failLoad();
+    bool bindNewMachine(const char *path);
+    const CMachineAttribute *attributeAt(int index) const;
+    struct MachineState
+    {
+        std::atomic<bool> m_bLoaded{false};
+        std::atomic<bool> m_bDisabled{false};
+        // Set once Init has returned, cleared before the machine is released; every path into
+        // the machine's DescribeValue, Tick and AttributesChanged checks it.
+        std::atomic<bool> m_bInitialised{false};
+        bool m_bApplyingDefaults = false;
+        char m_szDllName[kTextSize] = {};
+        HMODULE m_hMachine = nullptr;
+        const CMachineInfo *m_pInfo = nullptr;
+        CMachineInterface *m_pInterface = nullptr;
+        CMachineProblem m_LoadProblem;
+        CAdapterCallbacks m_Callbacks;
+        // Users inside the machine right now; a load waits for all three to be 0 before
+        // releasing it. The processing calls count themselves apart (MachineUse.h).
+        std::atomic<int> m_nMachineUsers{0};
+        std::atomic<int> m_nProcessUsers{0};
+        std::atomic<int> m_nEventUsers{0};
+        uint32_t m_nLastLeaveWaitUs = 0;
+        // Changes with every release; a processing call stops using its machine when it does.
+        std::atomic<uint32_t> m_nMachineGeneration{0};
+    } m_Machine;
 
+    // Machine faults (MachineFault.cpp, MachineCall.h)
     // Every call into the machine's code, on any thread: false when the machine faulted in it,
     // or had faulted before (then it is not called). The check and the frame cost no system call.
     // Defined in MachineCall.h, which the files that call machines include.
@@ -244,60 +299,29 @@ protected:
     void releaseMachineLocks();
     void reportMachineFault();
     void takeFaultAsLoadProblem();
+    struct FaultState
+    {
+        // Set by the first fault of the loaded machine; cleared only when another one is opened.
+        std::atomic<bool> m_bFaulted{false};
+        std::atomic<bool> m_bFaultToReport{false};
+        // The first fault of the instance's machine: which call, what, where, in which module.
+        struct FaultSeen
+        {
+            const char *szCall;
+            MachineFaultRecord record;
+            HMODULE hMachine;
+        } m_FaultSeen = {"", {}, nullptr};
+    } m_Fault;
 
-    // Longest a load waits for the audio thread to leave the old machine.
-    static constexpr DWORD kMachineLeaveTimeoutMs = 2000;
+    // Audio processing (audio/AudioProcessing.cpp, audio/AudioFindings.cpp)
     // Frames a processing call may ask for beyond the host's announced block size: 2^20, about
     // 24 seconds at 44.1 kHz.
     static constexpr VstInt32 kMaxFramesPerCall = 1 << 20;
     // Audio thread: whether a processing call of this many frames is a block to play.
     bool isPlayableFrameCount(VstInt32 sampleFrames) const;
-
-    bool replaceMachine(const char *path, const char *dllName, bool useDefaults);
-    void releaseMachineLibrary();
-    bool waitUntilMachineIsIdle();
-    bool hasNoMachineUsers() const
-    {
-        return m_nMachineUsers.load() == 0 && m_nProcessUsers.load() == 0 && m_nEventUsers.load() == 0;
-    }
-    bool failLoad();
-    bool bindNewMachine(const char *path);
-    // Audio thread: one addition and one comparison per call, and at most one refresh.
-    void refreshTimingIfDue(VstInt32 sampleFrames)
-    {
-        m_nTimingSamples += sampleFrames;
-        if (m_nTimingSamples >= m_MasterInfo.SamplesPerSec)
-            refreshTiming();
-    }
-    void refreshTiming();
     void processWithoutMachine(float **inputs, float **outputs, int offset, int frames);
-    // Before the first block, whichever thread it comes on: a host sends the first block's
-    // events before that block.
-    bool isProcessingThread() const
-    {
-        uint32_t thread = m_nProcessingThread.load(std::memory_order_relaxed);
-        return (thread == 0 || thread == currentThreadId()) && !m_bSuspended.load();
-    }
-    // Audio thread: the waiting events of the block whose frame the audio has reached, then the
-    // tick they ask for; or every waiting event at once, where the block goes by without the
-    // machine.
-    void applyEventsAt(int offset, CMachineInterface *pMachine);
-    void applyCarriedEvents();
-    void applyWaitingEventsAtOnce();
-    // Audio thread, at each slice's start: what was handed over (at the block's start), the
-    // events due here, and the regular tick when one starts here, all in one Tick then.
-    void applyChangesAt(int offset, CMachineInterface *pMachine)
-    {
-        if (offset == 0 || m_BlockEvents.DueAt(offset) || m_TickClock.TickDue())
-            applyChanges(offset, pMachine);
-    }
-    void applyChanges(int offset, CMachineInterface *pMachine);
     int sliceLength(int offset, int sampleFrames) const;
     int posInTick() const;
-    // Before a block: the clock follows the host's position while its transport plays.
-    void followHostPosition();
-    void noteHostTransport(const VstTimeInfo *info, int ticksPerBeat);
-    void startClockFor(const MachineSnapshot &machine);
     bool takeSnapshot(MachineSnapshot &machine) const;
     bool isStillCurrent(const MachineSnapshot &machine) const;
     void processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames);
@@ -308,30 +332,148 @@ protected:
     // until the user closed it.
     void noteAudioFindings()
     {
-        unsigned fresh = m_nAudioFindings & ~m_nAudioFindingsReported;
+        unsigned fresh = m_Audio.m_nAudioFindings & ~m_Audio.m_nAudioFindingsReported;
         if (fresh)
         {
-            m_nAudioFindingsReported |= fresh;
-            m_nAudioFindingsToReport.fetch_or(fresh);
+            m_Audio.m_nAudioFindingsReported |= fresh;
+            m_Audio.m_nAudioFindingsToReport.fetch_or(fresh);
         }
     }
     void reportAudioFindings();
-    void reportEventsPastHold();
     bool usesStereoWork() const;
     bool usesMdkStereo() const;
+    struct AudioState
+    {
+        bool m_bAccumulate = false;
+        // Processing calls so far, counted by the audio thread, and what other threads saw of it.
+        std::atomic<uint32_t> m_nProcessCalls{0};
+        // The thread of the last processing call; events given on it wait for their frames.
+        std::atomic<uint32_t> m_nProcessingThread{0};
+        // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call. They
+        // start on a 16-byte boundary inside storage with room to spare: the heap gives 32-bit
+        // objects 8-byte alignment only, and vector stores that straddle cache lines cost a
+        // third more.
+        float m_MonoStorage[MAX_BUFFER_LENGTH + 4] = {};
+        float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4] = {};
+        float *m_MonoBuffer = nullptr;
+        float *m_StereoBuffer = nullptr;
+        // What the level guard found in the loaded machine's samples (ResultFinding bits), what
+        // of it the user was told, and what waits for the user-interface thread to tell.
+        unsigned m_nAudioFindings = 0;
+        unsigned m_nAudioFindingsReported = 0;
+        std::atomic<unsigned> m_nAudioFindingsToReport{0};
+    } m_Audio;
 
-    // Who may be inside the machine when (MachineExclusion.cpp). Values written where the
-    // machine may be running elsewhere are handed over; the lock holder writes them.
-    void markAudioThread() { m_nAudioThread.store(currentThreadId(), std::memory_order_relaxed); }
-    bool isAudioThread() const { return m_nAudioThread.load(std::memory_order_relaxed) == currentThreadId(); }
+    // MIDI input and the block's events (audio/MidiInput.cpp)
+    // Before the first block, whichever thread it comes on: a host sends the first block's
+    // events before that block.
+    bool isProcessingThread() const
+    {
+        uint32_t thread = m_Audio.m_nProcessingThread.load(std::memory_order_relaxed);
+        return (thread == 0 || thread == currentThreadId()) && !m_Exclusion.m_bSuspended.load();
+    }
+    // Audio thread: the waiting events of the block whose frame the audio has reached, then the
+    // tick they ask for; or every waiting event at once, where the block goes by without the
+    // machine.
+    void applyEventsAt(int offset, CMachineInterface *pMachine);
+    void applyCarriedEvents();
+    void applyWaitingEventsAtOnce();
+    struct EventState
+    {
+        InputMapEntry m_InputMap[kInputMapSize];
+        CBlockEvents m_BlockEvents;
+        // Events of the loaded machine that came past the block table while the machine was
+        // busy elsewhere (only the audio thread counts them), and whether the user heard of them.
+        std::atomic<uint32_t> m_nEventsPastHold{0};
+        bool m_bEventsPastHoldReported = false;
+    } m_Events;
+
+    // Ticks and timing (audio/RegularTicks.cpp, audio/Timing.cpp)
+    // Audio thread: one addition and one comparison per call, and at most one refresh.
+    void refreshTimingIfDue(VstInt32 sampleFrames)
+    {
+        m_Timing.m_nTimingSamples += sampleFrames;
+        if (m_Timing.m_nTimingSamples >= m_Timing.m_MasterInfo.SamplesPerSec)
+            refreshTiming();
+    }
+    void refreshTiming();
+    // Audio thread, at each slice's start: what was handed over (at the block's start), the
+    // events due here, and the regular tick when one starts here, all in one Tick then.
+    void applyChangesAt(int offset, CMachineInterface *pMachine)
+    {
+        if (offset == 0 || m_Events.m_BlockEvents.DueAt(offset) || m_Timing.m_TickClock.TickDue())
+            applyChanges(offset, pMachine);
+    }
+    void applyChanges(int offset, CMachineInterface *pMachine);
+    // Before a block: the clock follows the host's position while its transport plays.
+    void followHostPosition();
+    void noteHostTransport(const VstTimeInfo *info, int ticksPerBeat);
+    void startClockFor(const MachineSnapshot &machine);
+    // Every Tick of the machine goes through these. Each shows no-value in every slot nothing
+    // was written to since the last one, as an empty pattern row does, and Buzz's record says
+    // where the audio stands: a regular tick starts a tick (PosInTick 0), a note's, a change's,
+    // an attribute's or the load's comes within the current one.
+    void tickMachine(CMachineInterface *pMachine);
+    void tickWithNoValues(CMachineInterface *pMachine, bool startsTick);
+    // Reads back what a restore copied into the blocks.
+    void captureParameterValues();
+    template <class Visit>
+    void forEachHeldSlot(Visit visit);
+    struct TimingState
+    {
+        CMasterInfo m_MasterInfo = {};
+        int m_nTimingSamples = 0;
+        bool m_bTicksPerBeatAssumed = false;
+        bool m_bTempoAssumed = false;
+        CTickClock m_TickClock;
+        // The machine generation the clock counts for; none at first.
+        uint32_t m_nClockGeneration = 0xFFFFFFFFu;
+        // While the due regular tick waits for the events at its frame, notes only write.
+        bool m_bDeferTicks = false;
+    } m_Timing;
+
+    // Who may be inside the machine when (MachineExclusion.cpp)
+    // Values written where the machine may be running elsewhere are handed over; the lock
+    // holder writes them.
+    void markAudioThread() { m_Exclusion.m_nAudioThread.store(currentThreadId(), std::memory_order_relaxed); }
+    bool isAudioThread() const
+    {
+        return m_Exclusion.m_nAudioThread.load(std::memory_order_relaxed) == currentThreadId();
+    }
     bool isHostProcessing();
     void deliverValue(int index, int value, bool tick);
+    bool lockUnlessAudioThread();
+    void tickIfHostIdle();
+    // The lock holder: writes what was handed over, then ticks once if anything asked for it.
+    void takeHandedOverValues();
+    void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
+    void resetHandOver(int parameterCount);
+    void reportEventsPastHold();
+    struct ExclusionState
+    {
+        // Levels of the machine lock the machine took with its Lock and has not given back;
+        // only the lock's holder changes it.
+        int m_nMachineLocks = 0;
+        CMachineLock m_MachineLock;
+        // Held by the thread asking the machine for a text, until it has copied the text out.
+        CMachineLock m_DescribeLock;
+        CPendingValues m_PendingValues;
+        // The machine has values it has not been ticked with; only the lock holder touches it.
+        bool m_bTickPending = false;
+        // The host asked for a tick and a reset to no-values (vendorSpecific 100).
+        std::atomic<bool> m_bTickRequested{false};
+        std::atomic<uint32_t> m_nSeenProcessCalls{0};
+        std::atomic<DWORD> m_nSeenProcessAt{0};
+        std::atomic<DWORD> m_nAudioThread{0};
+        std::atomic<bool> m_bSuspended{false};
+    } m_Exclusion;
+
+    // Parameters (ParameterBridge.cpp, ParameterSlots.cpp)
     // `key` is a parameter's index, whose track value goes to every track the voices use, or a
     // value for one track of those (keyForTrack).
     void storeParameterValue(int key, int value);
-
     // The slots of the machine's blocks: the globals, then every track in use, parameter by
-    // parameter (ParameterSlots.cpp). A track's first slot numbers as its exposed parameter.
+    // parameter. A track's first slot numbers as its exposed parameter.
     int slotCount() const;
     int writeKeyCount() const;
     int keyForTrack(int index, int track) const;
@@ -339,42 +481,31 @@ protected:
     void writeSlotValue(int slot, int value);
     // Tracks 1 and on take the first track's values, but no note.
     void copyFirstTrackToOthers();
-    bool lockUnlessAudioThread();
-    void tickIfHostIdle();
-    // The lock holder: writes what was handed over, then ticks once if anything asked for it.
-    void takeHandedOverValues();
-    void applyPendingChanges(CMachineInterface *pMachine, bool regularTick = false);
-    // Every Tick of the machine goes through these. Each shows no-value in every slot nothing
-    // was written to since the last one, as an empty pattern row does, and Buzz's record says
-    // where the audio stands: a regular tick starts a tick (PosInTick 0), a note's, a change's,
-    // an attribute's or the load's comes within the current one.
-    void tickMachine(CMachineInterface *pMachine);
-    void tickWithNoValues(CMachineInterface *pMachine, bool startsTick);
     void writeSlot(uint8_t *location, const CMachineParameter *parameter, int value) const;
-    // Reads back what a restore copied into the blocks.
-    void captureParameterValues();
-    template <class Visit>
-    void forEachHeldSlot(Visit visit);
-    // Which track each held key plays on; the thread that handles notes owns it.
-    CNoteVoices m_NoteVoices;
-    int m_nTrackBytes = 0;
-    void resetHandOver(int parameterCount);
-
     const CMachineParameter *parameterAt(int index) const;
-    const CMachineAttribute *attributeAt(int index) const;
     uint8_t *parameterLocation(int index) const;
     int findParameterIndex(const char *name) const;
     bool describeParameterValue(int index, int value, char *text, int size);
     void describeNote(int value, char *text, int size) const;
-    // What the editing subclass hears of; any thread, so they only hand requests over.
-    // The editor's row of a parameter, once the editor exists.
-    virtual void refreshParameterRow(int index) {}
-    // A text waits in the pending message.
-    virtual void announcePendingMessage() {}
-    // A load replaced, or failed to replace, the machine, whoever asked for it.
-    virtual void machineChanged() {}
+    struct ParameterState
+    {
+        CParameterValues m_Values;
+        int m_nTrackBytes = 0;
+    } m_Parameters;
 
-    // Saved state; user-interface thread.
+    // Voices (Voices.cpp)
+    int clampVoices(int voices) const;
+    int voiceKey(int index, int track) const;
+    int trackCount() const;
+    int tracksInUse() const;
+    struct VoiceState
+    {
+        int m_nVoices = 1;
+        // Which track each held key plays on; the thread that handles notes owns it.
+        CNoteVoices m_NoteVoices;
+    } m_Voices;
+
+    // Saved state (state/PersistedState.cpp, state/MachineData.cpp, state/RestoredRanges.cpp)
     void restoreStateData();
     // m_pBlock holds at least `bytes`, zero-filled where it was made anew; false without memory.
     bool reserveBlock(int32_t bytes);
@@ -393,104 +524,22 @@ protected:
     void initMachine(bool restoring);
     bool buildMachinePath(const char *name, char *path) const;
     void reportFailedReload(const char *name);
-    int clampVoices(int voices) const;
-    int voiceKey(int index, int track) const;
-    int trackCount() const;
-    int tracksInUse() const;
-
-    std::atomic<bool> m_bLoaded;
-    std::atomic<bool> m_bDisabled;
-    // Set by the first fault of the loaded machine; cleared only when another one is opened.
-    std::atomic<bool> m_bFaulted{false};
-    std::atomic<bool> m_bFaultToReport{false};
-    // The first fault of the instance's machine: which call, what, where, in which module.
-    struct FaultSeen
+    struct SavedState
     {
-        const char *szCall;
-        MachineFaultRecord record;
-        HMODULE hMachine;
-    } m_FaultSeen = {"", {}, nullptr};
-    // Levels of the machine lock the machine took with its Lock and has not given back; only
-    // the lock's holder changes it.
-    int m_nMachineLocks = 0;
-    // Set once Init has returned, cleared before the machine is released; every path into
-    // the machine's DescribeValue, Tick and AttributesChanged checks it.
-    std::atomic<bool> m_bInitialised{false};
-    bool m_bApplyingDefaults;
-    CMasterInfo m_MasterInfo;
-    int m_nTimingSamples;
+        uint8_t *m_pBlock = nullptr;
+        int32_t m_nBlockCapacity = 0;
+        PendingRestore m_PendingRestore = {};
+        // What the machine's Save last gave, or the restored chunk's data until it saves: a
+        // machine that is not running is not asked again, and its project keeps this.
+        CKeptBytes m_SavedMachineData;
+        // A restored chunk whose machine could not be loaded, until the next load: given back as
+        // it came, so that a project saved where the machine is missing keeps it.
+        CKeptBytes m_UnloadedChunk;
+        // The user heard that this machine saves more than a chunk keeps; once per load.
+        bool m_bDataCutOffReported = false;
+        int64_t m_nRestoredDataOverRead = 0;
+    } m_State;
+
+    // Messages for the user (PendingMessage.cpp)
     CPendingMessage m_Message;
-    char m_szDllName[kTextSize];
-    bool m_bTicksPerBeatAssumed;
-    bool m_bTempoAssumed;
-    uint8_t *m_pBlock;
-    int32_t m_nBlockCapacity;
-    bool m_bAccumulate;
-    HMODULE m_hMachine;
-    const CMachineInfo *m_pInfo;
-    CMachineInterface *m_pInterface;
-    CMachineProblem m_LoadProblem;
-    AMRVEditor *m_pEditor;
-    CAdapterCallbacks m_Callbacks;
-    InputMapEntry m_InputMap[kInputMapSize];
-    PendingRestore m_PendingRestore;
-    // What the machine's Save last gave, or the restored chunk's data until it saves: a machine
-    // that is not running is not asked again, and its project keeps this.
-    CKeptBytes m_SavedMachineData;
-    // A restored chunk whose machine could not be loaded, until the next load: given back as it
-    // came, so that a project saved where the machine is missing keeps it.
-    CKeptBytes m_UnloadedChunk;
-
-    // Users inside the machine right now; a load waits for all three to be 0 before releasing
-    // it. The processing calls count themselves apart (MachineUse.h).
-    std::atomic<int> m_nMachineUsers;
-    std::atomic<int> m_nProcessUsers;
-    std::atomic<int> m_nEventUsers;
-    uint32_t m_nLastLeaveWaitUs = 0;
-    // Changes with every release; a processing call stops using its machine when it does.
-    std::atomic<uint32_t> m_nMachineGeneration{0};
-
-    CMachineLock m_MachineLock;
-    // Held by the thread asking the machine for a text, until it has copied the text out.
-    CMachineLock m_DescribeLock;
-    CPendingValues m_PendingValues;
-    // The machine has values it has not been ticked with; only the lock holder touches it.
-    bool m_bTickPending = false;
-    // The host asked for a tick and a reset to no-values (vendorSpecific 100).
-    std::atomic<bool> m_bTickRequested{false};
-    // Processing calls so far, counted by the audio thread, and what other threads saw of it.
-    std::atomic<uint32_t> m_nProcessCalls{0};
-    // The thread of the last processing call; events given on it wait for their frames.
-    std::atomic<uint32_t> m_nProcessingThread{0};
-    CBlockEvents m_BlockEvents;
-    // While the due regular tick waits for the events at its frame, notes only write.
-    bool m_bDeferTicks = false;
-    CTickClock m_TickClock;
-    // The machine generation the clock counts for; none at first.
-    uint32_t m_nClockGeneration = 0xFFFFFFFFu;
-    CParameterValues m_Values;
-    int m_nVoices = 1;
-    // The user heard that this machine saves more than a chunk keeps; once per load.
-    bool m_bDataCutOffReported = false;
-    int64_t m_nRestoredDataOverRead = 0;
-    std::atomic<uint32_t> m_nSeenProcessCalls{0};
-    std::atomic<DWORD> m_nSeenProcessAt{0};
-    std::atomic<DWORD> m_nAudioThread{0};
-    std::atomic<bool> m_bSuspended{false};
-    // Work buffers: machines never get more than MAX_BUFFER_LENGTH frames per call. They start
-    // on a 16-byte boundary inside storage with room to spare: the heap gives 32-bit objects
-    // 8-byte alignment only, and vector stores that straddle cache lines cost a third more.
-    float m_MonoStorage[MAX_BUFFER_LENGTH + 4];
-    float m_StereoStorage[2 * MAX_BUFFER_LENGTH + 4];
-    float *m_MonoBuffer;
-    float *m_StereoBuffer;
-    // What the level guard found in the loaded machine's samples (ResultFinding bits), what of
-    // it the user was told, and what waits for the user-interface thread to tell.
-    unsigned m_nAudioFindings = 0;
-    unsigned m_nAudioFindingsReported = 0;
-    std::atomic<unsigned> m_nAudioFindingsToReport{0};
-    // Events of the loaded machine that came past the block table while the machine was busy
-    // elsewhere (only the audio thread counts them), and whether the user heard of them.
-    std::atomic<uint32_t> m_nEventsPastHold{0};
-    bool m_bEventsPastHoldReported = false;
 };

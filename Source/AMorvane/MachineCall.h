@@ -9,7 +9,7 @@ template <class Call>
 bool AMorvane::callMachine(const char *callName, Call &&call)
 {
     MachineFaultRecord fault;
-    if (m_bFaulted.load())
+    if (m_Fault.m_bFaulted.load())
         return false;
     if (crossBoundary(call, fault))
         return true;

@@ -19,14 +19,14 @@ constexpr DWORD kProcessingGraceMs = 500;
 void AMorvane::lockMachine()
 {
     if (lockUnlessAudioThread())
-        ++m_nMachineLocks;
+        ++m_Exclusion.m_nMachineLocks;
 }
 
 void AMorvane::unlockMachine()
 {
-    if (m_nMachineLocks > 0 && m_MachineLock.isHeldHere())
-        --m_nMachineLocks;
-    m_MachineLock.unlock();
+    if (m_Exclusion.m_nMachineLocks > 0 && m_Exclusion.m_MachineLock.isHeldHere())
+        --m_Exclusion.m_nMachineLocks;
+    m_Exclusion.m_MachineLock.unlock();
 }
 
 void AMorvane::lockFromMachine()
@@ -43,20 +43,20 @@ void AMorvane::unlockFromMachine()
 // or was until recently; the grace then runs from this look.
 bool AMorvane::isHostProcessing()
 {
-    if (m_bSuspended.load())
+    if (m_Exclusion.m_bSuspended.load())
         return false;
     // The audio thread itself, between blocks: its next block comes. No system call here.
     if (isAudioThread())
         return true;
-    uint32_t calls = m_nProcessCalls.load(std::memory_order_relaxed);
+    uint32_t calls = m_Audio.m_nProcessCalls.load(std::memory_order_relaxed);
     DWORD now = GetTickCount();
-    if (calls != m_nSeenProcessCalls.load(std::memory_order_relaxed))
+    if (calls != m_Exclusion.m_nSeenProcessCalls.load(std::memory_order_relaxed))
     {
-        m_nSeenProcessCalls.store(calls, std::memory_order_relaxed);
-        m_nSeenProcessAt.store(now, std::memory_order_relaxed);
+        m_Exclusion.m_nSeenProcessCalls.store(calls, std::memory_order_relaxed);
+        m_Exclusion.m_nSeenProcessAt.store(now, std::memory_order_relaxed);
         return true;
     }
-    return calls != 0 && now - m_nSeenProcessAt.load(std::memory_order_relaxed) < kProcessingGraceMs;
+    return calls != 0 && now - m_Exclusion.m_nSeenProcessAt.load(std::memory_order_relaxed) < kProcessingGraceMs;
 }
 
 // Straight into the machine's block where no call can be inside the machine meanwhile: while it
@@ -64,15 +64,15 @@ bool AMorvane::isHostProcessing()
 // this thread takes the lock. Handed over to the audio thread otherwise.
 void AMorvane::deliverValue(int index, int value, bool tick)
 {
-    if (!isRunning() || m_MachineLock.isHeldHere())
+    if (!isRunning() || m_Exclusion.m_MachineLock.isHeldHere())
     {
         storeParameterValue(index, value);
-        m_bTickPending = m_bTickPending || tick;
+        m_Exclusion.m_bTickPending = m_Exclusion.m_bTickPending || tick;
         return;
     }
-    if (m_PendingValues.fits(index) && isHostProcessing())
+    if (m_Exclusion.m_PendingValues.fits(index) && isHostProcessing())
     {
-        m_PendingValues.post(index, value, tick);
+        m_Exclusion.m_PendingValues.post(index, value, tick);
         return;
     }
     // Beyond the hand-over table the value waits for the lock even while the host processes;
@@ -80,22 +80,23 @@ void AMorvane::deliverValue(int index, int value, bool tick)
     CMachineUse use(*this);
     if (!use.present() || !lockUnlessAudioThread())
     {
-        if (m_PendingValues.fits(index))
-            m_PendingValues.post(index, value, tick);
+        if (m_Exclusion.m_PendingValues.fits(index))
+            m_Exclusion.m_PendingValues.post(index, value, tick);
         else
             storeParameterValue(index, value);
         return;
     }
     storeParameterValue(index, value);
-    m_bTickPending = m_bTickPending || tick;
-    applyPendingChanges(m_pInterface);
-    m_MachineLock.unlock();
+    m_Exclusion.m_bTickPending = m_Exclusion.m_bTickPending || tick;
+    applyPendingChanges(m_Machine.m_pInterface);
+    m_Exclusion.m_MachineLock.unlock();
 }
 
 // The audio thread never waits: between blocks (a suspend) it only tries the lock.
 bool AMorvane::lockUnlessAudioThread()
 {
-    return isAudioThread() ? m_MachineLock.tryLock() : m_MachineLock.lock(kMachineLeaveTimeoutMs);
+    return isAudioThread() ? m_Exclusion.m_MachineLock.tryLock()
+                           : m_Exclusion.m_MachineLock.lock(kMachineLeaveTimeoutMs);
 }
 
 // While the host processes, the audio thread applies what waits before its next work call.
@@ -106,23 +107,23 @@ void AMorvane::tickIfHostIdle()
     CMachineUse use(*this);
     if (!use.present() || !lockUnlessAudioThread())
         return;
-    applyPendingChanges(m_pInterface);
-    m_MachineLock.unlock();
+    applyPendingChanges(m_Machine.m_pInterface);
+    m_Exclusion.m_MachineLock.unlock();
 }
 
 // User-interface thread, once per loaded machine.
 void AMorvane::reportEventsPastHold()
 {
-    uint32_t count = m_nEventsPastHold.load();
-    if (count == 0 || m_bEventsPastHoldReported)
+    uint32_t count = m_Events.m_nEventsPastHold.load();
+    if (count == 0 || m_Events.m_bEventsPastHoldReported)
         return;
     char text[2 * kTextSize];
     std::snprintf(text, sizeof(text),
                   "Quarnel: %u MIDI events for the machine %s were dropped: they came while the machine was busy "
                   "elsewhere (the host saving its state, or the machine's own work), past the %d events the "
                   "plug-in holds back meanwhile.",
-                  (unsigned)count, m_szDllName, CBlockEvents::kCapacity);
-    m_bEventsPastHoldReported = reportMessage(text);
+                  (unsigned)count, m_Machine.m_szDllName, CBlockEvents::kCapacity);
+    m_Events.m_bEventsPastHoldReported = reportMessage(text);
 }
 
 void AMorvane::serviceIdleMachine()
@@ -135,17 +136,17 @@ void AMorvane::serviceIdleMachine()
 
 void AMorvane::takeHandedOverValues()
 {
-    if (m_PendingValues.take([this](int index, int value) { storeParameterValue(index, value); }))
-        m_bTickPending = true;
+    if (m_Exclusion.m_PendingValues.take([this](int index, int value) { storeParameterValue(index, value); }))
+        m_Exclusion.m_bTickPending = true;
 }
 
 void AMorvane::applyPendingChanges(CMachineInterface *pMachine, bool regularTick)
 {
     takeHandedOverValues();
-    bool requested = m_bTickRequested.load() && m_bTickRequested.exchange(false);
-    if (!(m_bTickPending || requested || regularTick) || !isRunning())
+    bool requested = m_Exclusion.m_bTickRequested.load() && m_Exclusion.m_bTickRequested.exchange(false);
+    if (!(m_Exclusion.m_bTickPending || requested || regularTick) || !isRunning())
         return;
-    m_bTickPending = false;
+    m_Exclusion.m_bTickPending = false;
     tickWithNoValues(pMachine, regularTick);
     if (requested)
         clearParametersAfterTick();
@@ -155,14 +156,14 @@ void AMorvane::applyPendingChanges(CMachineInterface *pMachine, bool regularTick
 // reaches the next.
 void AMorvane::resetHandOver(int parameterCount)
 {
-    m_PendingValues.reset(parameterCount);
-    m_bTickPending = false;
-    m_bTickRequested.store(false);
+    m_Exclusion.m_PendingValues.reset(parameterCount);
+    m_Exclusion.m_bTickPending = false;
+    m_Exclusion.m_bTickRequested.store(false);
 }
 
 // The host promises no processing call until it resumes: what waits is applied now.
 void AMorvane::suspend()
 {
-    m_bSuspended.store(true);
+    m_Exclusion.m_bSuspended.store(true);
     tickIfHostIdle();
 }

@@ -8,13 +8,13 @@
 // stack gets its guard page back, once, off the steady-state path.
 void AMorvane::machineFaulted(const char *callName, const MachineFaultRecord &fault)
 {
-    const bool stoppedBefore = m_bDisabled.exchange(true);
-    if (!m_bFaulted.exchange(true))
+    const bool stoppedBefore = m_Machine.m_bDisabled.exchange(true);
+    if (!m_Fault.m_bFaulted.exchange(true))
     {
-        m_FaultSeen = {callName, fault, m_hMachine};
+        m_Fault.m_FaultSeen = {callName, fault, m_Machine.m_hMachine};
         // A machine stopped for a service it asked for was reported then; what it ran into
         // afterwards is kept for the host's question only.
-        m_bFaultToReport.store(!stoppedBefore);
+        m_Fault.m_bFaultToReport.store(!stoppedBefore);
     }
     releaseMachineLocks();
     rearmStackGuard(fault.nCode);
@@ -26,37 +26,38 @@ void AMorvane::machineFaulted(const char *callName, const MachineFaultRecord &fa
 // on playing, and a load of another machine, would wait for it for ever.
 void AMorvane::releaseMachineLocks()
 {
-    while (m_nMachineLocks > 0 && m_MachineLock.isHeldHere())
+    while (m_Exclusion.m_nMachineLocks > 0 && m_Exclusion.m_MachineLock.isHeldHere())
     {
-        --m_nMachineLocks;
-        m_MachineLock.unlock();
+        --m_Exclusion.m_nMachineLocks;
+        m_Exclusion.m_MachineLock.unlock();
     }
 }
 
 bool AMorvane::describeMachineFault(char *text, int size) const
 {
-    if (!m_FaultSeen.hMachine || !text || size < 1)
+    if (!m_Fault.m_FaultSeen.hMachine || !text || size < 1)
         return false;
-    describeFault(text, size, m_FaultSeen.hMachine, m_FaultSeen.szCall, m_FaultSeen.record, g_szFaultStoppedMachine);
+    describeFault(text, size, m_Fault.m_FaultSeen.hMachine, m_Fault.m_FaultSeen.szCall, m_Fault.m_FaultSeen.record,
+                  g_szFaultStoppedMachine);
     return true;
 }
 
 // A machine that faulted before it was created is one that did not load.
 void AMorvane::takeFaultAsLoadProblem()
 {
-    m_pInterface = nullptr;
+    m_Machine.m_pInterface = nullptr;
     char text[CMachineProblem::kTextSize];
     if (describeMachineFault(text, sizeof(text)))
-        m_LoadProblem.setFaulted(text);
+        m_Machine.m_LoadProblem.setFaulted(text);
 }
 
 VstIntPtr AMorvane::answerFaultText(char *text, VstIntPtr size)
 {
     if (!text || size < 1)
         return 0;
-    if (m_LoadProblem.kind() == MachineProblemKind::Faulted)
+    if (m_Machine.m_LoadProblem.kind() == MachineProblemKind::Faulted)
     {
-        copyBoundedText(text, m_LoadProblem.text(), (unsigned)size);
+        copyBoundedText(text, m_Machine.m_LoadProblem.text(), (unsigned)size);
         return 1;
     }
     return describeMachineFault(text, (int)size) ? 1 : 0;
@@ -65,9 +66,9 @@ VstIntPtr AMorvane::answerFaultText(char *text, VstIntPtr size)
 // User-interface thread. A text that finds another one waiting is told later.
 void AMorvane::reportMachineFault()
 {
-    if (!m_bFaultToReport.exchange(false))
+    if (!m_Fault.m_bFaultToReport.exchange(false))
         return;
     char text[2 * kTextSize];
     if (describeMachineFault(text, sizeof(text)) && !reportMessage(text))
-        m_bFaultToReport.store(true);
+        m_Fault.m_bFaultToReport.store(true);
 }

@@ -15,7 +15,7 @@
 class CMachineUse
 {
 public:
-    explicit CMachineUse(AMorvane &adapter) : m_users(adapter.m_nMachineUsers), m_bOwnCount(false)
+    explicit CMachineUse(AMorvane &adapter) : m_users(adapter.m_Machine.m_nMachineUsers), m_bOwnCount(false)
     {
         m_users.fetch_add(1);
         readFlags(adapter);
@@ -46,7 +46,7 @@ public:
 private:
     void readFlags(const AMorvane &adapter)
     {
-        m_bPresent = adapter.m_bLoaded;
+        m_bPresent = adapter.m_Machine.m_bLoaded;
         m_bRunning = adapter.isRunning();
         m_bInitialised = adapter.isInitialised();
     }

@@ -88,25 +88,26 @@ int defaultValueOf(const CMachineParameter *parameter)
 
 const CMachineParameter *AMorvane::parameterAt(int index) const
 {
-    if (!m_pInfo || !m_pInfo->Parameters || index < 0 || index >= getNumMachineParameters())
+    if (!m_Machine.m_pInfo || !m_Machine.m_pInfo->Parameters || index < 0 || index >= getNumMachineParameters())
         return nullptr;
-    return m_pInfo->Parameters[index];
+    return m_Machine.m_pInfo->Parameters[index];
 }
 
 // Blocks are packed in parameter order; a machine may leave a block out.
 uint8_t *AMorvane::parameterLocation(int index) const
 {
     const CMachineParameter *parameter = parameterAt(index);
-    if (!parameter || !m_pInterface || valueSizeOf(parameter) == 0)
+    if (!parameter || !m_Machine.m_pInterface || valueSizeOf(parameter) == 0)
         return nullptr;
-    bool global = index < m_pInfo->numGlobalParameters;
-    int first = global ? 0 : m_pInfo->numGlobalParameters;
-    uint8_t *block = static_cast<uint8_t *>(global ? m_pInterface->GlobalVals : m_pInterface->TrackVals);
+    bool global = index < m_Machine.m_pInfo->numGlobalParameters;
+    int first = global ? 0 : m_Machine.m_pInfo->numGlobalParameters;
+    uint8_t *block =
+        static_cast<uint8_t *>(global ? m_Machine.m_pInterface->GlobalVals : m_Machine.m_pInterface->TrackVals);
     if (!block)
         return nullptr;
     int offset = 0;
     for (int i = first; i < index; ++i)
-        offset += valueSizeOf(m_pInfo->Parameters[i]);
+        offset += valueSizeOf(m_Machine.m_pInfo->Parameters[i]);
     return block + offset;
 }
 
@@ -119,10 +120,10 @@ int AMorvane::readParameterValue(int index) const
         return 0;
     bool word = valueSizeOf(parameterAt(index)) == 2;
     int pending;
-    if (m_PendingValues.peek(index, pending))
+    if (m_Exclusion.m_PendingValues.peek(index, pending))
         return word ? pending : (pending & 0xFF);
-    if (m_Values.Holds(index))
-        return m_Values.Value(index);
+    if (m_Parameters.m_Values.Holds(index))
+        return m_Parameters.m_Values.Value(index);
     if (!word)
         return location[0];
     return location[0] | (location[1] << 8);
@@ -137,11 +138,11 @@ void AMorvane::tellHostOfEdit(int index)
 bool AMorvane::writeParameterValue(int index, int value, bool notify)
 {
     const CMachineParameter *parameter = parameterAt(index);
-    if (!parameter || !m_pInterface || (parameter->Type == pt_note && !isGivableNote(parameter, value)))
+    if (!parameter || !m_Machine.m_pInterface || (parameter->Type == pt_note && !isGivableNote(parameter, value)))
         return false;
     if (value == parameter->NoValue)
         notify = false;
-    deliverValue(index, value, notify && !deliverable::kIsInstrument && !m_bApplyingDefaults);
+    deliverValue(index, value, notify && !deliverable::kIsInstrument && !m_Machine.m_bApplyingDefaults);
     if (notify)
         refreshParameterRow(index);
     return true;
@@ -238,20 +239,20 @@ void AMorvane::describeNote(int value, char *text, int size) const
 bool AMorvane::describeParameterValue(int index, int value, char *text, int size)
 {
     const CMachineParameter *parameter = parameterAt(index);
-    if (!parameter || !m_pInterface)
+    if (!parameter || !m_Machine.m_pInterface)
         return false;
-    if (index >= m_pInfo->numGlobalParameters && value == parameter->NoValue)
+    if (index >= m_Machine.m_pInfo->numGlobalParameters && value == parameter->NoValue)
     {
         copyBoundedText(text, g_szNoneText, (unsigned)size);
         return true;
     }
-    CMachineLockHold describing(m_DescribeLock, kMachineLeaveTimeoutMs);
+    CMachineLockHold describing(m_Exclusion.m_DescribeLock, kMachineLeaveTimeoutMs);
     if (!describing.held())
         return false;
     // Copied inside the call: a text the machine cannot give is the machine's fault.
     bool described = false;
     callMachine("DescribeValue", [&] {
-        const char *machineText = m_pInterface->DescribeValue(index, value);
+        const char *machineText = m_Machine.m_pInterface->DescribeValue(index, value);
         if (machineText && parameter->Type != pt_note)
             copyBoundedText(text, machineText, (unsigned)size);
         described = machineText != nullptr;
@@ -292,7 +293,7 @@ int AMorvane::findParameterIndex(const char *name) const
 
 uint8_t *AMorvane::findParameterByName(const char *name, int *index) const
 {
-    if (!m_pInterface)
+    if (!m_Machine.m_pInterface)
         return nullptr;
     int found = findParameterIndex(name);
     if (found < 0)
@@ -321,9 +322,9 @@ void AMorvane::clearParametersAfterTick()
 bool AMorvane::getParameterDataSizes(int &globalBytes, int &trackBytes) const
 {
     globalBytes = trackBytes = 0;
-    if (!m_pInfo || !m_pInterface)
+    if (!m_Machine.m_pInfo || !m_Machine.m_pInterface)
         return false;
     for (int i = 0; i < getNumMachineParameters(); ++i)
-        (i < m_pInfo->numGlobalParameters ? globalBytes : trackBytes) += valueSizeOf(parameterAt(i));
+        (i < m_Machine.m_pInfo->numGlobalParameters ? globalBytes : trackBytes) += valueSizeOf(parameterAt(i));
     return true;
 }

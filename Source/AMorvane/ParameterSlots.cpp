@@ -5,31 +5,32 @@
 
 int AMorvane::slotCount() const
 {
-    if (!m_pInfo)
+    if (!m_Machine.m_pInfo)
         return 0;
-    int tracks = m_pInfo->minTracks > getMaxVoices() ? m_pInfo->minTracks : getMaxVoices();
-    return m_pInfo->numGlobalParameters + (tracks > 0 ? tracks : 1) * m_pInfo->numTrackParameters;
+    int tracks = m_Machine.m_pInfo->minTracks > getMaxVoices() ? m_Machine.m_pInfo->minTracks : getMaxVoices();
+    return m_Machine.m_pInfo->numGlobalParameters + (tracks > 0 ? tracks : 1) * m_Machine.m_pInfo->numTrackParameters;
 }
 
 int AMorvane::writeKeyCount() const
 {
-    if (!m_pInfo)
+    if (!m_Machine.m_pInfo)
         return 0;
     int voices = getMaxVoices();
-    return getNumMachineParameters() + (voices > 1 ? voices * m_pInfo->numTrackParameters : 0);
+    return getNumMachineParameters() + (voices > 1 ? voices * m_Machine.m_pInfo->numTrackParameters : 0);
 }
 
 int AMorvane::keyForTrack(int index, int track) const
 {
-    return getNumMachineParameters() + track * m_pInfo->numTrackParameters + (index - m_pInfo->numGlobalParameters);
+    return getNumMachineParameters() + track * m_Machine.m_pInfo->numTrackParameters +
+           (index - m_Machine.m_pInfo->numGlobalParameters);
 }
 
 uint8_t *AMorvane::slotLocation(int slot, const CMachineParameter *&parameter) const
 {
     parameter = nullptr;
-    if (!m_pInfo || slot < 0)
+    if (!m_Machine.m_pInfo || slot < 0)
         return nullptr;
-    int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
+    int globals = m_Machine.m_pInfo->numGlobalParameters, perTrack = m_Machine.m_pInfo->numTrackParameters;
     if (slot < globals)
     {
         parameter = parameterAt(slot);
@@ -41,7 +42,7 @@ uint8_t *AMorvane::slotLocation(int slot, const CMachineParameter *&parameter) c
     int index = globals + (slot - globals) % perTrack;
     parameter = parameterAt(index);
     uint8_t *first = parameterLocation(index);
-    return first ? first + track * m_nTrackBytes : nullptr;
+    return first ? first + track * m_Parameters.m_nTrackBytes : nullptr;
 }
 
 void AMorvane::writeSlotValue(int slot, int value)
@@ -51,17 +52,17 @@ void AMorvane::writeSlotValue(int slot, int value)
     if (!location)
         return;
     writeSlot(location, parameter, value);
-    if (m_Values.Holds(slot))
-        m_Values.Store(slot, value & (valueSizeOf(parameter) == 2 ? 0xFFFF : 0xFF));
+    if (m_Parameters.m_Values.Holds(slot))
+        m_Parameters.m_Values.Store(slot, value & (valueSizeOf(parameter) == 2 ? 0xFFFF : 0xFF));
 }
 
 // Only where no call can be inside the machine: see deliverValue.
 void AMorvane::storeParameterValue(int key, int value)
 {
-    if (!m_pInfo)
+    if (!m_Machine.m_pInfo)
         return;
-    int exposed = getNumMachineParameters(), globals = m_pInfo->numGlobalParameters;
-    int perTrack = m_pInfo->numTrackParameters;
+    int exposed = getNumMachineParameters(), globals = m_Machine.m_pInfo->numGlobalParameters;
+    int perTrack = m_Machine.m_pInfo->numTrackParameters;
     if (key >= exposed)
     {
         writeSlotValue(globals + (key - exposed), value);
@@ -70,7 +71,7 @@ void AMorvane::storeParameterValue(int key, int value)
     writeSlotValue(key, value);
     // A note is for the track it is written to: the others would play it again.
     const CMachineParameter *parameter = parameterAt(key);
-    if (key < globals || m_nVoices < 2 || !parameter || parameter->Type == pt_note)
+    if (key < globals || m_Voices.m_nVoices < 2 || !parameter || parameter->Type == pt_note)
         return;
     for (int track = 1; track < tracksInUse(); ++track)
         writeSlotValue(key + track * perTrack, value);
@@ -85,7 +86,7 @@ void AMorvane::writeSlot(uint8_t *location, const CMachineParameter *parameter, 
 
 void AMorvane::copyFirstTrackToOthers()
 {
-    int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
+    int globals = m_Machine.m_pInfo->numGlobalParameters, perTrack = m_Machine.m_pInfo->numTrackParameters;
     for (int track = 1; track < tracksInUse(); ++track)
         for (int i = 0; i < perTrack; ++i)
         {

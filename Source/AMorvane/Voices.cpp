@@ -7,14 +7,15 @@
 // Only the instrument plays notes, and only on a note parameter of the tracks.
 int AMorvane::getMaxVoices() const
 {
-    if (!deliverable::kIsInstrument || !m_pInfo || m_pInfo->maxTracks < 2)
+    if (!deliverable::kIsInstrument || !m_Machine.m_pInfo || m_Machine.m_pInfo->maxTracks < 2)
         return 1;
     bool trackNote = false;
-    for (int i = m_pInfo->numGlobalParameters; i < getNumMachineParameters() && !trackNote; ++i)
+    for (int i = m_Machine.m_pInfo->numGlobalParameters; i < getNumMachineParameters() && !trackNote; ++i)
         trackNote = parameterAt(i) && parameterAt(i)->Type == pt_note;
     if (!trackNote)
         return 1;
-    return m_pInfo->maxTracks < CVoiceTable::kMostVoices ? m_pInfo->maxTracks : CVoiceTable::kMostVoices;
+    return m_Machine.m_pInfo->maxTracks < CVoiceTable::kMostVoices ? m_Machine.m_pInfo->maxTracks
+                                                                   : CVoiceTable::kMostVoices;
 }
 
 int AMorvane::clampVoices(int voices) const
@@ -26,8 +27,8 @@ int AMorvane::clampVoices(int voices) const
 // One voice leaves the machine with the tracks it starts with, as it always had.
 int AMorvane::trackCount() const
 {
-    int least = m_pInfo ? m_pInfo->minTracks : 0;
-    return m_nVoices > 1 && m_nVoices > least ? m_nVoices : least;
+    int least = m_Machine.m_pInfo ? m_Machine.m_pInfo->minTracks : 0;
+    return m_Voices.m_nVoices > 1 && m_Voices.m_nVoices > least ? m_Voices.m_nVoices : least;
 }
 
 int AMorvane::tracksOfMachine() const
@@ -39,7 +40,7 @@ int AMorvane::tracksOfMachine() const
 // never more than the machine says it holds.
 int AMorvane::tracksInUse() const
 {
-    int most = m_pInfo && m_pInfo->maxTracks > 1 ? m_pInfo->maxTracks : 1;
+    int most = m_Machine.m_pInfo && m_Machine.m_pInfo->maxTracks > 1 ? m_Machine.m_pInfo->maxTracks : 1;
     int used = trackCount();
     return used < 1 ? 1 : used > most ? most : used;
 }
@@ -48,7 +49,7 @@ int AMorvane::tracksInUse() const
 // track the voice table chose.
 int AMorvane::voiceKey(int index, int track) const
 {
-    if (m_NoteVoices.Voices() < 2 || index < m_pInfo->numGlobalParameters)
+    if (m_Voices.m_NoteVoices.Voices() < 2 || index < m_Machine.m_pInfo->numGlobalParameters)
         return index;
     return keyForTrack(index, track);
 }
@@ -60,14 +61,14 @@ bool AMorvane::setVoices(int voices)
     if (!isRunning())
         return false;
     int wanted = clampVoices(voices);
-    if (wanted == m_nVoices)
+    if (wanted == m_Voices.m_nVoices)
         return wanted == voices;
-    CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+    CMachineLockHold hold(m_Exclusion.m_MachineLock, kMachineLeaveTimeoutMs);
     if (!hold.held())
         return false;
-    m_nVoices = wanted;
-    callMachine("SetNumTracks", [this] { m_pInterface->SetNumTracks(trackCount()); });
-    m_NoteVoices.RequestVoices(m_nVoices);
+    m_Voices.m_nVoices = wanted;
+    callMachine("SetNumTracks", [this] { m_Machine.m_pInterface->SetNumTracks(trackCount()); });
+    m_Voices.m_NoteVoices.RequestVoices(m_Voices.m_nVoices);
     copyFirstTrackToOthers();
     return wanted == voices;
 }

@@ -23,14 +23,14 @@ const FindingText kFindingTexts[] = {
 // holds the editor's slot. The name is our copy, not the machine's text.
 void AMorvane::reportAudioFindings()
 {
-    unsigned waiting = m_nAudioFindingsToReport.load();
+    unsigned waiting = m_Audio.m_nAudioFindingsToReport.load();
     for (const FindingText &finding : kFindingTexts)
     {
         if (!(waiting & finding.nFinding))
             continue;
         char text[2 * kTextSize];
-        std::snprintf(text, sizeof(text), "Quarnel: The machine %s produced %s", m_szDllName, finding.szWhat);
+        std::snprintf(text, sizeof(text), "Quarnel: The machine %s produced %s", m_Machine.m_szDllName, finding.szWhat);
         if (reportMessage(text))
-            m_nAudioFindingsToReport.fetch_and(~finding.nFinding);
+            m_Audio.m_nAudioFindingsToReport.fetch_and(~finding.nFinding);
     }
 }

@@ -24,7 +24,7 @@ void AMorvane::process(float **inputs, float **outputs, VstInt32 sampleFrames)
 {
     if (!isPlayableFrameCount(sampleFrames))
         return;
-    m_bAccumulate = true;
+    m_Audio.m_bAccumulate = true;
     processReplacing(inputs, outputs, sampleFrames);
 }
 
@@ -35,44 +35,45 @@ void AMorvane::processReplacing(float **inputs, float **outputs, VstInt32 sample
 {
     if (!isPlayableFrameCount(sampleFrames))
     {
-        m_bAccumulate = false;
+        m_Audio.m_bAccumulate = false;
         return;
     }
     markAudioThread();
-    m_nProcessingThread.store(currentThreadId(), std::memory_order_relaxed);
-    m_nProcessCalls.store(m_nProcessCalls.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    m_Audio.m_nProcessingThread.store(currentThreadId(), std::memory_order_relaxed);
+    m_Audio.m_nProcessCalls.store(m_Audio.m_nProcessCalls.load(std::memory_order_relaxed) + 1,
+                                  std::memory_order_relaxed);
     refreshTimingIfDue(sampleFrames);
     {
-        CMachineUse use(*this, m_nProcessUsers);
+        CMachineUse use(*this, m_Machine.m_nProcessUsers);
         MachineSnapshot machine;
         const bool ready = use.running() && takeSnapshot(machine);
-        if (ready && m_MachineLock.tryLock())
+        if (ready && m_Exclusion.m_MachineLock.tryLock())
         {
             startClockFor(machine);
             followHostPosition();
             processMachine(machine, inputs, outputs, sampleFrames);
-            m_MachineLock.unlock();
+            m_Exclusion.m_MachineLock.unlock();
         }
         else
         {
             if (ready)
-                m_BlockEvents.Carry();
+                m_Events.m_BlockEvents.Carry();
             else
                 applyWaitingEventsAtOnce();
             processWithoutMachine(inputs, outputs, 0, sampleFrames);
             // The machine's time passes all the same; a tick due meanwhile comes with the next block.
-            m_TickClock.Advance(sampleFrames);
+            m_Timing.m_TickClock.Advance(sampleFrames);
         }
         // Still counted as a user of the machine: a load that replaces it meanwhile clears the
         // findings after this, not before.
         noteAudioFindings();
     }
-    m_bAccumulate = false;
+    m_Audio.m_bAccumulate = false;
 }
 
 void AMorvane::processWithoutMachine(float **inputs, float **outputs, int offset, int frames)
 {
-    if (m_bAccumulate)
+    if (m_Audio.m_bAccumulate)
         return;
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -85,7 +86,7 @@ void AMorvane::processWithoutMachine(float **inputs, float **outputs, int offset
 
 AMorvane::MdkMode AMorvane::getMdkMode() const
 {
-    const CAdapterMDK *mdk = m_Callbacks.m_pMDK;
+    const CAdapterMDK *mdk = m_Machine.m_Callbacks.m_pMDK;
     if (!mdk)
         return MdkMode::kNone;
     return mdk->m_bStereo ? MdkMode::kStereo : MdkMode::kMono;
@@ -100,18 +101,18 @@ bool AMorvane::usesMdkStereo() const
 // then its flag and the MDK's mode do.
 bool AMorvane::usesStereoWork() const
 {
-    int declared = m_Callbacks.declaredOutputChannels();
+    int declared = m_Machine.m_Callbacks.declaredOutputChannels();
     if (declared != 0)
         return declared == 2;
-    return (m_pInfo->Flags & MIF_MONO_TO_STEREO) || usesMdkStereo();
+    return (m_Machine.m_pInfo->Flags & MIF_MONO_TO_STEREO) || usesMdkStereo();
 }
 
 // The generation is read first: a machine bound after it was read shows as a new generation.
 bool AMorvane::takeSnapshot(MachineSnapshot &machine) const
 {
-    machine.nGeneration = m_nMachineGeneration.load();
-    machine.pMachine = m_pInterface;
-    if (!machine.pMachine || !m_pInfo)
+    machine.nGeneration = m_Machine.m_nMachineGeneration.load();
+    machine.pMachine = m_Machine.m_pInterface;
+    if (!machine.pMachine || !m_Machine.m_pInfo)
         return false;
     machine.bMdkStereo = usesMdkStereo();
     machine.bStereo = usesStereoWork();
@@ -122,15 +123,15 @@ bool AMorvane::takeSnapshot(MachineSnapshot &machine) const
 // while this call was inside it, gets no more work.
 bool AMorvane::isStillCurrent(const MachineSnapshot &machine) const
 {
-    return !m_bDisabled.load() && m_nMachineGeneration.load() == machine.nGeneration;
+    return !m_Machine.m_bDisabled.load() && m_Machine.m_nMachineGeneration.load() == machine.nGeneration;
 }
 
 // Slices end at MAX_BUFFER_LENGTH frames, at the frames the block's events are for and at the
 // start of the next tick.
 int AMorvane::sliceLength(int offset, int sampleFrames) const
 {
-    int frames = m_BlockEvents.NextFrame(sampleFrames) - offset;
-    int toTick = m_TickClock.FramesToTick();
+    int frames = m_Events.m_BlockEvents.NextFrame(sampleFrames) - offset;
+    int toTick = m_Timing.m_TickClock.FramesToTick();
     if (toTick < frames)
         frames = toTick;
     if (frames > MAX_BUFFER_LENGTH)
@@ -144,13 +145,13 @@ int AMorvane::sliceLength(int offset, int sampleFrames) const
 // after the host's tempo moved (the record is refreshed once a second).
 int AMorvane::posInTick() const
 {
-    int position = m_TickClock.PosInTick(), last = m_MasterInfo.SamplesPerTick - 1;
+    int position = m_Timing.m_TickClock.PosInTick(), last = m_Timing.m_MasterInfo.SamplesPerTick - 1;
     return position < last ? position : (last > 0 ? last : 0);
 }
 
 void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, float **outputs, VstInt32 sampleFrames)
 {
-    m_BlockEvents.Arrange(sampleFrames);
+    m_Events.m_BlockEvents.Arrange(sampleFrames);
     int offset = 0;
     do
     {
@@ -159,20 +160,20 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
         if (!isStillCurrent(machine))
         {
             // Nothing more reaches a machine that was disabled or replaced under this call.
-            m_BlockEvents.Clear();
+            m_Events.m_BlockEvents.Clear();
             processWithoutMachine(inputs, outputs, offset, sampleFrames - offset);
             return;
         }
-        m_MasterInfo.PosInTick = posInTick();
-        m_Callbacks.noteAudioFrame();
+        m_Timing.m_MasterInfo.PosInTick = posInTick();
+        m_Machine.m_Callbacks.noteAudioFrame();
         if (machine.bStereo)
             runStereoSlice(machine, inputs, outputs, offset, frames);
         else
             runMonoSlice(machine.pMachine, inputs, outputs, offset, frames);
-        m_TickClock.Advance(frames);
+        m_Timing.m_TickClock.Advance(frames);
         offset += frames;
     } while (offset < sampleFrames);
-    m_BlockEvents.Clear();
+    m_Events.m_BlockEvents.Clear();
 }
 
 // The effect's mono machines hear left + right / 2, mixed into our own buffer: the host may
@@ -180,13 +181,13 @@ void AMorvane::processMachine(const MachineSnapshot &machine, float **inputs, fl
 void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument)
-        downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, frames);
+        downmixToBuzz(inputs[0] + offset, inputs[1] + offset, m_Audio.m_MonoBuffer, frames);
     bool ok = false;
-    if (!callMachine("Work", [&] { ok = pMachine->Work(m_MonoBuffer, frames, kWorkMode); }))
+    if (!callMachine("Work", [&] { ok = pMachine->Work(m_Audio.m_MonoBuffer, frames, kWorkMode); }))
         return processWithoutMachine(inputs, outputs, offset, frames);
     // Both channels get the one result; accumulating adds it to what each of them held.
-    m_nAudioFindings |=
-        writeMonoResult(m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
+    m_Audio.m_nAudioFindings |= writeMonoResult(m_Audio.m_MonoBuffer, ok, outputs[0] + offset, outputs[1] + offset,
+                                                frames, m_Audio.m_bAccumulate);
 }
 
 // A stereo effect of the MDK hears its input as it is; one that works mono to stereo hears the
@@ -194,13 +195,15 @@ void AMorvane::runMonoSlice(CMachineInterface *pMachine, float **inputs, float *
 void AMorvane::runStereoSlice(const MachineSnapshot &machine, float **inputs, float **outputs, int offset, int frames)
 {
     if (!deliverable::kIsInstrument && machine.bMdkStereo)
-        stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
+        stereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_Audio.m_MonoBuffer, m_Audio.m_StereoBuffer, frames);
     else if (!deliverable::kIsInstrument)
-        downmixStereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_MonoBuffer, m_StereoBuffer, frames);
+        downmixStereoToBuzz(inputs[0] + offset, inputs[1] + offset, m_Audio.m_MonoBuffer, m_Audio.m_StereoBuffer,
+                            frames);
     bool ok = false;
-    if (!callMachine("WorkMonoToStereo",
-                     [&] { ok = machine.pMachine->WorkMonoToStereo(m_MonoBuffer, m_StereoBuffer, frames, kWorkMode); }))
+    if (!callMachine("WorkMonoToStereo", [&] {
+            ok = machine.pMachine->WorkMonoToStereo(m_Audio.m_MonoBuffer, m_Audio.m_StereoBuffer, frames, kWorkMode);
+        }))
         return processWithoutMachine(inputs, outputs, offset, frames);
-    m_nAudioFindings |=
-        writeStereoResult(m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset, frames, m_bAccumulate);
+    m_Audio.m_nAudioFindings |= writeStereoResult(m_Audio.m_StereoBuffer, ok, outputs[0] + offset, outputs[1] + offset,
+                                                  frames, m_Audio.m_bAccumulate);
 }

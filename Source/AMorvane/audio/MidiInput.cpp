@@ -28,7 +28,7 @@ bool isMappableType(int type)
 VstInt32 AMorvane::processEvents(VstEvents *events)
 {
     markAudioThread();
-    CMachineUse use(*this, m_nEventUsers);
+    CMachineUse use(*this, m_Machine.m_nEventUsers);
     if (!use.present() || !events)
         return 0;
     bool keep = use.running() && isProcessingThread();
@@ -40,24 +40,25 @@ VstInt32 AMorvane::processEvents(VstEvents *events)
         if (!pEvent || pEvent->type != kVstMidiType)
             continue;
         const VstMidiEvent *midi = reinterpret_cast<const VstMidiEvent *>(pEvent);
-        if (keep && m_BlockEvents.Add(midi))
+        if (keep && m_Events.m_BlockEvents.Add(midi))
             continue;
         if (!tried)
         {
             tried = true;
-            locked = use.running() && m_MachineLock.tryLock();
+            locked = use.running() && m_Exclusion.m_MachineLock.tryLock();
             if (locked)
                 takeHandedOverValues();
         }
         if (keep && !locked)
         {
-            m_nEventsPastHold.store(m_nEventsPastHold.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+            m_Events.m_nEventsPastHold.store(m_Events.m_nEventsPastHold.load(std::memory_order_relaxed) + 1,
+                                             std::memory_order_relaxed);
             continue;
         }
         handleMidiEvent(midi);
     }
     if (locked)
-        m_MachineLock.unlock();
+        m_Exclusion.m_MachineLock.unlock();
     return 0;
 }
 
@@ -79,17 +80,17 @@ void AMorvane::handleMidiBytes(const char midiData[4])
     int noteIndex = kUnmapped;
     int valueIndex = findMidiTarget(channel, kind, data1, noteIndex);
     if (valueIndex != kUnmapped)
-        applyMappedValue(&m_InputMap[valueIndex], valueIndex, data2);
+        applyMappedValue(&m_Events.m_InputMap[valueIndex], valueIndex, data2);
     else if (noteIndex != kUnmapped && (kind == kNoteOnKind || kind == kNoteOffKind))
         playNote(parameterNameAt(noteIndex), channel, kind, data1, data2, data3);
 }
 
 void AMorvane::applyEventsAt(int offset, CMachineInterface *pMachine)
 {
-    if (!m_BlockEvents.DueAt(offset))
+    if (!m_Events.m_BlockEvents.DueAt(offset))
         return;
-    while (m_BlockEvents.DueAt(offset))
-        handleMidiBytes(m_BlockEvents.Take().midiData);
+    while (m_Events.m_BlockEvents.DueAt(offset))
+        handleMidiBytes(m_Events.m_BlockEvents.Take().midiData);
     applyPendingChanges(pMachine);
 }
 
@@ -97,18 +98,18 @@ void AMorvane::applyEventsAt(int offset, CMachineInterface *pMachine)
 // and before the block's own changes.
 void AMorvane::applyCarriedEvents()
 {
-    if (!m_BlockEvents.CarriedWaiting())
+    if (!m_Events.m_BlockEvents.CarriedWaiting())
         return;
     takeHandedOverValues();
-    while (m_BlockEvents.CarriedWaiting())
-        handleMidiBytes(m_BlockEvents.Take().midiData);
+    while (m_Events.m_BlockEvents.CarriedWaiting())
+        handleMidiBytes(m_Events.m_BlockEvents.Take().midiData);
 }
 
 void AMorvane::applyWaitingEventsAtOnce()
 {
-    while (m_BlockEvents.Waiting())
-        handleMidiBytes(m_BlockEvents.Take().midiData);
-    m_BlockEvents.Clear();
+    while (m_Events.m_BlockEvents.Waiting())
+        handleMidiBytes(m_Events.m_BlockEvents.Take().midiData);
+    m_Events.m_BlockEvents.Clear();
 }
 
 // One pass over the mapped entries: a mapped value anywhere in the table wins over a note
@@ -117,11 +118,11 @@ void AMorvane::applyWaitingEventsAtOnce()
 int AMorvane::findMidiTarget(int channel, int kind, int note, int &noteIndex) const
 {
     int count = getNumMachineParameters() < kInputMapSize ? getNumMachineParameters() : kInputMapSize;
-    const CMachineParameter *const *parameters = m_pInfo ? m_pInfo->Parameters : nullptr;
+    const CMachineParameter *const *parameters = m_Machine.m_pInfo ? m_Machine.m_pInfo->Parameters : nullptr;
     for (int j = 0; parameters && j < count; ++j)
     {
         // Unmapped entries and those of other channels can be neither: one compare each.
-        const InputMapEntry &entry = m_InputMap[j];
+        const InputMapEntry &entry = m_Events.m_InputMap[j];
         if (entry.nChannel != channel)
             continue;
         bool setsValue = kind == kNoteOnKind && note == entry.nNote;
@@ -158,18 +159,18 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
     int index = findParameterIndex(name);
     if (index < 0)
         return;
-    bool onTracks = index >= m_pInfo->numGlobalParameters;
+    bool onTracks = index >= m_Machine.m_pInfo->numGlobalParameters;
     // A key beyond the notes the machine declares plays nothing, and takes no track.
     if (kind != kNoteOffKind && !isGivableNote(parameterAt(index), noteValueFromMidi(data1)))
         return;
-    CVoiceTable::Move move = kind == kNoteOffKind ? m_NoteVoices.Release(channel, data1)
-                                                   : m_NoteVoices.Press(channel, data1, onTracks);
+    CVoiceTable::Move move = kind == kNoteOffKind ? m_Voices.m_NoteVoices.Release(channel, data1)
+                                                  : m_Voices.m_NoteVoices.Press(channel, data1, onTracks);
     if (move.nTrack == CVoiceTable::kNoTrack)
         return;
     bool off = move.nNote == CVoiceTable::kSilence;
     int value = off ? kNoteOff : noteValueFromMidi(move.nNote);
     int key = voiceKey(index, move.nTrack);
-    bool locked = m_MachineLock.isHeldHere();
+    bool locked = m_Exclusion.m_MachineLock.isHeldHere();
     // Written directly, not through the bridge: a note never makes the effect tick twice.
     if (locked)
         storeParameterValue(key, value);
@@ -180,23 +181,23 @@ void AMorvane::playNote(const char *name, int channel, int kind, int data1, int 
     if (!locked)
         return;
     // At the start of a tick the note goes with that tick.
-    if (m_bDeferTicks)
+    if (m_Timing.m_bDeferTicks)
     {
-        m_bTickPending = true;
+        m_Exclusion.m_bTickPending = true;
         return;
     }
-    m_bTickPending = false;
-    tickWithNoValues(m_pInterface, false);
+    m_Exclusion.m_bTickPending = false;
+    tickWithNoValues(m_Machine.m_pInterface, false);
 }
 
 void AMorvane::resetInputMap()
 {
-    std::memset(m_InputMap, 0xFF, sizeof(m_InputMap));
+    std::memset(m_Events.m_InputMap, 0xFF, sizeof(m_Events.m_InputMap));
 }
 
 void AMorvane::mapNoteParameter(int savedEntries)
 {
     int index = findParameterIndex("Note");
     if (index >= 0 && index < kInputMapSize && index >= savedEntries)
-        m_InputMap[index].nChannel = 0;
+        m_Events.m_InputMap[index].nChannel = 0;
 }

@@ -17,17 +17,18 @@ constexpr VstInt32 kPlayingPosition = kVstTransportPlaying | kVstPpqPosValid | k
 template <class Visit>
 void AMorvane::forEachHeldSlot(Visit visit)
 {
-    if (!m_pInterface || !m_pInfo || !m_pInfo->Parameters)
+    if (!m_Machine.m_pInterface || !m_Machine.m_pInfo || !m_Machine.m_pInfo->Parameters)
         return;
-    int globals = m_pInfo->numGlobalParameters, perTrack = m_pInfo->numTrackParameters;
+    int globals = m_Machine.m_pInfo->numGlobalParameters, perTrack = m_Machine.m_pInfo->numTrackParameters;
     int slots = globals + tracksInUse() * perTrack;
-    slots = slots < m_Values.Count() ? slots : m_Values.Count();
-    uint8_t *at = static_cast<uint8_t *>(m_pInterface->GlobalVals);
+    slots = slots < m_Parameters.m_Values.Count() ? slots : m_Parameters.m_Values.Count();
+    uint8_t *at = static_cast<uint8_t *>(m_Machine.m_pInterface->GlobalVals);
     for (int slot = 0; slot < slots; ++slot)
     {
         if (slot == globals)
-            at = static_cast<uint8_t *>(m_pInterface->TrackVals);
-        const CMachineParameter *parameter = m_pInfo->Parameters[slot < globals ? slot : globals + (slot - globals) % perTrack];
+            at = static_cast<uint8_t *>(m_Machine.m_pInterface->TrackVals);
+        const CMachineParameter *parameter =
+            m_Machine.m_pInfo->Parameters[slot < globals ? slot : globals + (slot - globals) % perTrack];
         int size = valueSizeOf(parameter);
         if (!at)
             continue;
@@ -50,15 +51,15 @@ void AMorvane::tickWithNoValues(CMachineInterface *pMachine, bool startsTick)
     if (!isInitialised())
         return;
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
-        if (!m_Values.Changed(index))
+        if (!m_Parameters.m_Values.Changed(index))
             writeSlot(at, parameter, parameter->NoValue);
     });
     if (startsTick)
-        m_MasterInfo.PosInTick = 0;
+        m_Timing.m_MasterInfo.PosInTick = 0;
     callMachine("Tick", [pMachine] { pMachine->Tick(); });
-    m_Values.Ticked();
+    m_Parameters.m_Values.Ticked();
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
-        writeSlot(at, parameter, m_Values.Value(index));
+        writeSlot(at, parameter, m_Parameters.m_Values.Value(index));
     });
 }
 
@@ -66,16 +67,16 @@ void AMorvane::tickWithNoValues(CMachineInterface *pMachine, bool startsTick)
 void AMorvane::captureParameterValues()
 {
     forEachHeldSlot([this](int index, uint8_t *at, const CMachineParameter *parameter) {
-        m_Values.Store(index, valueSizeOf(parameter) == 2 ? (at[0] | (at[1] << 8)) : at[0]);
+        m_Parameters.m_Values.Store(index, valueSizeOf(parameter) == 2 ? (at[0] | (at[1] << 8)) : at[0]);
     });
 }
 
 void AMorvane::startClockFor(const MachineSnapshot &machine)
 {
-    if (machine.nGeneration == m_nClockGeneration)
+    if (machine.nGeneration == m_Timing.m_nClockGeneration)
         return;
-    m_nClockGeneration = machine.nGeneration;
-    m_TickClock.Restart();
+    m_Timing.m_nClockGeneration = machine.nGeneration;
+    m_Timing.m_TickClock.Restart();
 }
 
 // One host call per block. A tick lasts its exact share of a beat here; the record's
@@ -83,19 +84,20 @@ void AMorvane::startClockFor(const MachineSnapshot &machine)
 void AMorvane::followHostPosition()
 {
     VstTimeInfo *info = getTimeInfo(kPlayingPosition);
-    int ticksPerBeat = m_MasterInfo.TicksPerBeat;
+    int ticksPerBeat = m_Timing.m_MasterInfo.TicksPerBeat;
     noteHostTransport(info, ticksPerBeat);
     bool playing = info && (info->flags & kPlayingPosition) == kPlayingPosition;
     if (!playing || !(info->tempo >= 1.0) || ticksPerBeat < 1 || !(sampleRate > 0.0f) ||
-        !m_TickClock.Follow(info->ppqPos * ticksPerBeat, (double)sampleRate * 60.0 / (info->tempo * ticksPerBeat)))
-        m_TickClock.RunFree(m_MasterInfo.SamplesPerTick);
+        !m_Timing.m_TickClock.Follow(info->ppqPos * ticksPerBeat,
+                                     (double)sampleRate * 60.0 / (info->tempo * ticksPerBeat)))
+        m_Timing.m_TickClock.RunFree(m_Timing.m_MasterInfo.SamplesPerTick);
 }
 
 // What the machine asks of the song's position and play state is what the host's transport
 // said before this block; a position the host does not give stays where it was.
 void AMorvane::noteHostTransport(const VstTimeInfo *info, int ticksPerBeat)
 {
-    int position = m_Callbacks.GetSongPosition();
+    int position = m_Machine.m_Callbacks.GetSongPosition();
     int state = 0;
     if (info)
     {
@@ -104,16 +106,16 @@ void AMorvane::noteHostTransport(const VstTimeInfo *info, int ticksPerBeat)
         state = ((info->flags & kVstTransportPlaying) ? SF_PLAYING : 0) |
                 ((info->flags & kVstTransportRecording) ? SF_RECORDING : 0);
     }
-    m_Callbacks.noteTransport(position, state);
+    m_Machine.m_Callbacks.noteTransport(position, state);
 }
 
 void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
 {
     // A note's or a change's Tick here comes where the audio stands.
-    m_MasterInfo.PosInTick = posInTick();
+    m_Timing.m_MasterInfo.PosInTick = posInTick();
     if (offset == 0)
         applyCarriedEvents();
-    bool regularTick = m_TickClock.TickDue();
+    bool regularTick = m_Timing.m_TickClock.TickDue();
     // What was handed over comes before the block's first events, in the regular tick when one
     // starts here.
     if (offset == 0 && regularTick)
@@ -125,10 +127,10 @@ void AMorvane::applyChanges(int offset, CMachineInterface *pMachine)
         applyEventsAt(offset, pMachine);
         return;
     }
-    m_bDeferTicks = true;
-    while (m_BlockEvents.DueAt(offset))
-        handleMidiBytes(m_BlockEvents.Take().midiData);
-    m_bDeferTicks = false;
+    m_Timing.m_bDeferTicks = true;
+    while (m_Events.m_BlockEvents.DueAt(offset))
+        handleMidiBytes(m_Events.m_BlockEvents.Take().midiData);
+    m_Timing.m_bDeferTicks = false;
     applyPendingChanges(pMachine, true);
-    m_TickClock.Ticked();
+    m_Timing.m_TickClock.Ticked();
 }

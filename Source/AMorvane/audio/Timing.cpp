@@ -20,22 +20,22 @@ void AMorvane::updateTiming()
     TimingResult result = computeTiming(inputs);
     CBuzzDsplib::initSampleRate(result.info.SamplesPerSec);
     // Field by field: a machine may be reading the record on the other thread.
-    m_MasterInfo.BeatsPerMin = result.info.BeatsPerMin;
-    m_MasterInfo.TicksPerBeat = result.info.TicksPerBeat;
-    m_MasterInfo.SamplesPerSec = result.info.SamplesPerSec;
-    m_MasterInfo.SamplesPerTick = result.info.SamplesPerTick;
-    m_MasterInfo.PosInTick = result.info.PosInTick;
-    m_MasterInfo.TicksPerSec = result.info.TicksPerSec;
-    m_MasterInfo.GrooveSize = result.info.GrooveSize;
-    m_MasterInfo.PosInGroove = result.info.PosInGroove;
-    m_MasterInfo.GrooveData = result.info.GrooveData;
-    m_bTicksPerBeatAssumed = result.ticksPerBeatAssumed;
-    m_bTempoAssumed = result.tempoAssumed;
+    m_Timing.m_MasterInfo.BeatsPerMin = result.info.BeatsPerMin;
+    m_Timing.m_MasterInfo.TicksPerBeat = result.info.TicksPerBeat;
+    m_Timing.m_MasterInfo.SamplesPerSec = result.info.SamplesPerSec;
+    m_Timing.m_MasterInfo.SamplesPerTick = result.info.SamplesPerTick;
+    m_Timing.m_MasterInfo.PosInTick = result.info.PosInTick;
+    m_Timing.m_MasterInfo.TicksPerSec = result.info.TicksPerSec;
+    m_Timing.m_MasterInfo.GrooveSize = result.info.GrooveSize;
+    m_Timing.m_MasterInfo.PosInGroove = result.info.PosInGroove;
+    m_Timing.m_MasterInfo.GrooveData = result.info.GrooveData;
+    m_Timing.m_bTicksPerBeatAssumed = result.ticksPerBeatAssumed;
+    m_Timing.m_bTempoAssumed = result.tempoAssumed;
 }
 
 // The remainder carries over to the next second.
 void AMorvane::refreshTiming()
 {
-    m_nTimingSamples -= m_MasterInfo.SamplesPerSec;
+    m_Timing.m_nTimingSamples -= m_Timing.m_MasterInfo.SamplesPerSec;
     updateTiming();
 }

@@ -22,19 +22,19 @@ const char kBusyMessage[] = "The machine was busy for too long to save its own d
 int32_t AMorvane::appendMachineData(int32_t start)
 {
     const int32_t dataStart = start + (int32_t)sizeof(StateDataArea);
-    CAdapterDataOutput output(m_pBlock, m_nBlockCapacity, dataStart);
-    if ((!isRunning() || !saveMachineData(output, dataStart)) && !m_SavedMachineData.empty())
-        output.Write(const_cast<uint8_t *>(m_SavedMachineData.data()), m_SavedMachineData.size());
-    if (output.wasCutOff() && !m_bDataCutOffReported)
+    CAdapterDataOutput output(m_State.m_pBlock, m_State.m_nBlockCapacity, dataStart);
+    if ((!isRunning() || !saveMachineData(output, dataStart)) && !m_State.m_SavedMachineData.empty())
+        output.Write(const_cast<uint8_t *>(m_State.m_SavedMachineData.data()), m_State.m_SavedMachineData.size());
+    if (output.wasCutOff() && !m_State.m_bDataCutOffReported)
     {
-        m_bDataCutOffReported = true;
+        m_State.m_bDataCutOffReported = true;
         reportMessage(kCutOffMessage);
     }
-    if (!m_pBlock || m_nBlockCapacity < dataStart + output.written())
+    if (!m_State.m_pBlock || m_State.m_nBlockCapacity < dataStart + output.written())
         return 0;
-    StateDataArea area = {kStateDataTag, kStateDataVersion, kStateDataFieldBytes + output.written(), m_nVoices,
+    StateDataArea area = {kStateDataTag, kStateDataVersion, kStateDataFieldBytes + output.written(), m_Voices.m_nVoices,
                           output.written()};
-    std::memcpy(m_pBlock + start, &area, sizeof(area));
+    std::memcpy(m_State.m_pBlock + start, &area, sizeof(area));
     return dataStart + output.written();
 }
 
@@ -42,19 +42,19 @@ int32_t AMorvane::appendMachineData(int32_t start)
 // wrote nothing to keep: it stayed busy, or its Save faulted (what that wrote cannot be trusted).
 bool AMorvane::saveMachineData(CAdapterDataOutput &output, int32_t dataStart)
 {
-    CMachineLockHold hold(m_MachineLock, kMachineLeaveTimeoutMs);
+    CMachineLockHold hold(m_Exclusion.m_MachineLock, kMachineLeaveTimeoutMs);
     if (!hold.held())
     {
         reportMessage(kBusyMessage);
         return false;
     }
-    if (!callMachine("Save", [&] { m_pInterface->Save(&output); }))
+    if (!callMachine("Save", [&] { m_Machine.m_pInterface->Save(&output); }))
     {
         output.discard();
         return false;
     }
-    if (m_pBlock && m_nBlockCapacity >= dataStart + output.written())
-        m_SavedMachineData.keep(m_pBlock + dataStart, output.written());
+    if (m_State.m_pBlock && m_State.m_nBlockCapacity >= dataStart + output.written())
+        m_State.m_SavedMachineData.keep(m_State.m_pBlock + dataStart, output.written());
     return true;
 }
 
@@ -72,28 +72,28 @@ void AMorvane::takeMachineData(const uint8_t *chunk, int32_t byteSize, int64_t o
     int64_t dataOffset = offset + (int64_t)sizeof(StateDataArea);
     if (dataOffset + area.nDataSize > byteSize)
         return;
-    m_PendingRestore.nVoices = area.nVoices;
-    m_PendingRestore.pMachineData = chunk + dataOffset;
-    m_PendingRestore.nMachineDataSize = area.nDataSize;
+    m_State.m_PendingRestore.nVoices = area.nVoices;
+    m_State.m_PendingRestore.pMachineData = chunk + dataOffset;
+    m_State.m_PendingRestore.nMachineDataSize = area.nDataSize;
 }
 
 // A restore hands the machine what it saved; a machine that saved nothing, a chunk without the
 // area and a new machine get no stream, as Buzz gives a new machine none.
 void AMorvane::initMachine(bool restoring)
 {
-    m_nRestoredDataOverRead = 0;
-    const PendingRestore &saved = m_PendingRestore;
+    m_State.m_nRestoredDataOverRead = 0;
+    const PendingRestore &saved = m_State.m_PendingRestore;
     bool hasData = restoring && saved.pMachineData && saved.nMachineDataSize > 0;
     // Until the machine saves for itself, its project keeps what it was restored from.
-    m_SavedMachineData.keep(hasData ? saved.pMachineData : nullptr, hasData ? saved.nMachineDataSize : 0);
+    m_State.m_SavedMachineData.keep(hasData ? saved.pMachineData : nullptr, hasData ? saved.nMachineDataSize : 0);
     if (!hasData)
     {
-        callMachine("Init", [this] { m_pInterface->Init(nullptr); });
+        callMachine("Init", [this] { m_Machine.m_pInterface->Init(nullptr); });
         return;
     }
     CAdapterDataInput input(saved.pMachineData, saved.nMachineDataSize);
-    callMachine("Init", [&] { m_pInterface->Init(&input); });
-    m_nRestoredDataOverRead = input.overRead();
-    m_PendingRestore.pMachineData = nullptr;
-    m_PendingRestore.nMachineDataSize = 0;
+    callMachine("Init", [&] { m_Machine.m_pInterface->Init(&input); });
+    m_State.m_nRestoredDataOverRead = input.overRead();
+    m_State.m_PendingRestore.pMachineData = nullptr;
+    m_State.m_PendingRestore.nMachineDataSize = 0;
 }

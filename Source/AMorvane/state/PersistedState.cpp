@@ -41,9 +41,9 @@ VstInt32 AMorvane::getChunk(void **data, bool isPreset)
 {
     if (isPreset)
         return 0;
-    if (!m_bLoaded || !m_pInterface)
+    if (!m_Machine.m_bLoaded || !m_Machine.m_pInterface)
         return giveBackUnloadedChunk(data);
-    StateBlock header = {kStateBlockTag, (int32_t)std::strlen(m_szDllName) + 1, 0, 0, 0, 0};
+    StateBlock header = {kStateBlockTag, (int32_t)std::strlen(m_Machine.m_szDllName) + 1, 0, 0, 0, 0};
     int globalBytes, trackBytes;
     getParameterDataSizes(globalBytes, trackBytes);
     int entries = getNumMachineParameters() < kInputMapSize ? getNumMachineParameters() : kInputMapSize;
@@ -55,38 +55,38 @@ VstInt32 AMorvane::getChunk(void **data, bool isPreset)
                     header.nAttrSize + header.nMapSize;
     if (!reserveBlock(areas + (int32_t)sizeof(StateDataArea)))
         return 0;
-    uint8_t *at = m_pBlock;
+    uint8_t *at = m_State.m_pBlock;
     copyArea(at, &header, sizeof(header));
-    copyArea(at, m_szDllName, header.nNameLength);
+    copyArea(at, m_Machine.m_szDllName, header.nNameLength);
     at = writeParameterValues(at);
-    copyArea(at, m_pInterface->AttrVals, header.nAttrSize);
-    copyArea(at, m_InputMap, header.nMapSize);
+    copyArea(at, m_Machine.m_pInterface->AttrVals, header.nAttrSize);
+    copyArea(at, m_Events.m_InputMap, header.nMapSize);
     int32_t total = appendMachineData(areas);
     if (total <= 0)
         return 0;
-    *data = m_pBlock;
+    *data = m_State.m_pBlock;
     return total;
 }
 
 bool AMorvane::reserveBlock(int32_t bytes)
 {
-    if (m_pBlock && m_nBlockCapacity >= bytes)
+    if (m_State.m_pBlock && m_State.m_nBlockCapacity >= bytes)
         return true;
-    std::free(m_pBlock);
-    m_pBlock = static_cast<uint8_t *>(std::calloc(1, bytes));
-    m_nBlockCapacity = m_pBlock ? bytes : 0;
-    return m_pBlock != nullptr;
+    std::free(m_State.m_pBlock);
+    m_State.m_pBlock = static_cast<uint8_t *>(std::calloc(1, bytes));
+    m_State.m_nBlockCapacity = m_State.m_pBlock ? bytes : 0;
+    return m_State.m_pBlock != nullptr;
 }
 
 // A copy in m_pBlock, as every chunk is handed out: the kept one goes with the next load, which a
 // host may start with the very bytes it was given.
 VstInt32 AMorvane::giveBackUnloadedChunk(void **data)
 {
-    if (m_UnloadedChunk.empty() || !reserveBlock(m_UnloadedChunk.size()))
+    if (m_State.m_UnloadedChunk.empty() || !reserveBlock(m_State.m_UnloadedChunk.size()))
         return 0;
-    std::memcpy(m_pBlock, m_UnloadedChunk.data(), m_UnloadedChunk.size());
-    *data = m_pBlock;
-    return m_UnloadedChunk.size();
+    std::memcpy(m_State.m_pBlock, m_State.m_UnloadedChunk.data(), m_State.m_UnloadedChunk.size());
+    *data = m_State.m_pBlock;
+    return m_State.m_UnloadedChunk.size();
 }
 
 // The global and first-track blocks as they are packed, with values still on their way to the
@@ -106,7 +106,7 @@ uint8_t *AMorvane::writeParameterValues(uint8_t *at) const
 // Keeps the areas that lie wholly inside the chunk; false when the name cannot be used.
 bool AMorvane::takePendingRestore(const uint8_t *chunk, int32_t byteSize, const char *&name)
 {
-    m_PendingRestore = PendingRestore();
+    m_State.m_PendingRestore = PendingRestore();
     name = "";
     if (byteSize < (int32_t)sizeof(StateBlock))
         return false;
@@ -115,10 +115,10 @@ bool AMorvane::takePendingRestore(const uint8_t *chunk, int32_t byteSize, const 
         !std::memchr(chunk + sizeof(StateBlock), 0, nameLength))
         return false;
     name = reinterpret_cast<const char *>(chunk + sizeof(StateBlock));
-    int32_t *sizes[] = {&m_PendingRestore.nGlobalSize, &m_PendingRestore.nTrackSize,
-                        &m_PendingRestore.nAttributeSize, &m_PendingRestore.nMappingSize};
-    const uint8_t **areas[] = {&m_PendingRestore.pGlobals, &m_PendingRestore.pTracks,
-                               &m_PendingRestore.pAttributes, &m_PendingRestore.pMapping};
+    int32_t *sizes[] = {&m_State.m_PendingRestore.nGlobalSize, &m_State.m_PendingRestore.nTrackSize,
+                        &m_State.m_PendingRestore.nAttributeSize, &m_State.m_PendingRestore.nMappingSize};
+    const uint8_t **areas[] = {&m_State.m_PendingRestore.pGlobals, &m_State.m_PendingRestore.pTracks,
+                               &m_State.m_PendingRestore.pAttributes, &m_State.m_PendingRestore.pMapping};
     int64_t offset = (int64_t)sizeof(StateBlock) + nameLength;
     int i = 0;
     for (; i < 4; ++i)
@@ -152,8 +152,8 @@ void AMorvane::reportFailedReload(const char *name)
 {
     char message[CPendingMessage::kSize];
     int written = std::snprintf(message, kTextSize, "ERROR: Could not reload the specified DLL? (%s)", name);
-    if (written > 0 && written < kTextSize && *m_LoadProblem.text())
-        std::snprintf(message + written, sizeof(message) - written, ": %s", m_LoadProblem.text());
+    if (written > 0 && written < kTextSize && *m_Machine.m_LoadProblem.text())
+        std::snprintf(message + written, sizeof(message) - written, ": %s", m_Machine.m_LoadProblem.text());
     reportMessage(message);
 }
 
@@ -161,7 +161,7 @@ VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
 {
     if (isPreset || byteSize <= 0 || !data)
         return 0;
-    m_LoadProblem.clear();
+    m_Machine.m_LoadProblem.clear();
     const char *name = nullptr;
     char path[kTextSize];
     const uint8_t *chunk = static_cast<const uint8_t *>(data);
@@ -171,10 +171,10 @@ VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
     else if (!loadMachine(path, name, false))
     {
         // The project stays as it came for a system that has the machine.
-        m_UnloadedChunk.keep(chunk, byteSize);
+        m_State.m_UnloadedChunk.keep(chunk, byteSize);
         reportFailedReload(name);
     }
-    m_PendingRestore = PendingRestore();
+    m_State.m_PendingRestore = PendingRestore();
     return byteSize;
 }
 
@@ -183,12 +183,12 @@ VstInt32 AMorvane::setChunk(void *data, VstInt32 byteSize, bool isPreset)
 // Tick and AttributesChanged use in Init. The load's own calls that follow show it the values.
 void AMorvane::restoreStateData()
 {
-    if (!m_pInterface)
+    if (!m_Machine.m_pInterface)
         return;
     int globalBytes, trackBytes;
     getParameterDataSizes(globalBytes, trackBytes);
     int attributeBytes = getNumAttributes() > 0 ? 4 * getNumAttributes() : 0;
-    const PendingRestore &saved = m_PendingRestore;
+    const PendingRestore &saved = m_State.m_PendingRestore;
     struct
     {
         void *target;
@@ -196,10 +196,10 @@ void AMorvane::restoreStateData()
         const uint8_t *source;
         int32_t size;
     } areas[] = {
-        {m_pInterface->GlobalVals, globalBytes, saved.pGlobals, saved.nGlobalSize},
-        {m_pInterface->TrackVals, trackBytes, saved.pTracks, saved.nTrackSize},
-        {m_pInterface->AttrVals, attributeBytes, saved.pAttributes, saved.nAttributeSize},
-        {m_InputMap, (int)sizeof(m_InputMap), saved.pMapping, saved.nMappingSize},
+        {m_Machine.m_pInterface->GlobalVals, globalBytes, saved.pGlobals, saved.nGlobalSize},
+        {m_Machine.m_pInterface->TrackVals, trackBytes, saved.pTracks, saved.nTrackSize},
+        {m_Machine.m_pInterface->AttrVals, attributeBytes, saved.pAttributes, saved.nAttributeSize},
+        {m_Events.m_InputMap, (int)sizeof(m_Events.m_InputMap), saved.pMapping, saved.nMappingSize},
     };
     int copied[4] = {};
     for (int i = 0; i < 4; ++i)
@@ -209,14 +209,16 @@ void AMorvane::restoreStateData()
             std::memcpy(areas[i].target, areas[i].source, copied[i]);
         }
     replaceRestoredValuesOutOfRange(copied[0], copied[1], copied[2]);
-    m_PendingRestore.pGlobals = m_PendingRestore.pTracks = m_PendingRestore.pAttributes = nullptr;
+    m_State.m_PendingRestore.pGlobals = m_State.m_PendingRestore.pTracks = m_State.m_PendingRestore.pAttributes =
+        nullptr;
 }
 
 int AMorvane::restoredMapEntries() const
 {
-    const PendingRestore &saved = m_PendingRestore;
+    const PendingRestore &saved = m_State.m_PendingRestore;
     if (!saved.pMapping || saved.nMappingSize <= 0)
         return 0;
-    int bytes = saved.nMappingSize < (int32_t)sizeof(m_InputMap) ? saved.nMappingSize : (int)sizeof(m_InputMap);
+    int bytes = saved.nMappingSize < (int32_t)sizeof(m_Events.m_InputMap) ? saved.nMappingSize
+                                                                          : (int)sizeof(m_Events.m_InputMap);
     return bytes / kEntryBytes;
 }

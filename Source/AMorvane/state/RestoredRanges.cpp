@@ -34,7 +34,7 @@ void AMorvane::replaceRestoredValuesOutOfRange(int globalBytes, int trackBytes, 
     for (int i = 0; i < getNumMachineParameters(); ++i)
     {
         const CMachineParameter *parameter = parameterAt(i);
-        int group = i < m_pInfo->numGlobalParameters ? 0 : 1;
+        int group = i < m_Machine.m_pInfo->numGlobalParameters ? 0 : 1;
         int size = valueSizeOf(parameter);
         offset[group] += size;
         uint8_t *at = parameterLocation(i);
@@ -47,11 +47,11 @@ void AMorvane::replaceRestoredValuesOutOfRange(int globalBytes, int trackBytes, 
         first = first ? first : (parameter->Name ? parameter->Name : "");
         ++replaced;
     }
-    int attributes = m_pInterface->AttrVals ? std::min(getNumAttributes(), attributeBytes / 4) : 0;
+    int attributes = m_Machine.m_pInterface->AttrVals ? std::min(getNumAttributes(), attributeBytes / 4) : 0;
     for (int i = 0; i < attributes; ++i)
     {
         const CMachineAttribute *attribute = attributeAt(i);
-        int &value = m_pInterface->AttrVals[i];
+        int &value = m_Machine.m_pInterface->AttrVals[i];
         if (!attribute || (value >= attribute->MinValue && value <= attribute->MaxValue))
             continue;
         value = attribute->DefValue;
