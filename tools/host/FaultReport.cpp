@@ -1,12 +1,12 @@
 #include "FaultReport.h"
 
+#include "ModuleAddress.h"
 #include "SweepProtocol.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -17,19 +17,13 @@ constexpr int kAddressDigits = 2 * (int)sizeof(void *);
 // The module's file name and the offset into it, or "unknown code".
 void describeAddress(const void *address, char *where, size_t size)
 {
-    HMODULE module = nullptr;
-    char path[MAX_PATH] = {};
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            static_cast<LPCSTR>(address), &module) ||
-        !GetModuleFileNameA(module, path, MAX_PATH))
+    ModuleAddress found;
+    if (!findModuleAddress(address, found))
     {
         std::snprintf(where, size, "unknown code");
         return;
     }
-    path[MAX_PATH - 1] = 0;
-    const char *name = std::strrchr(path, '\\');
-    std::snprintf(where, size, "%s+0x%lX", name ? name + 1 : path,
-                  (unsigned long)(static_cast<const char *>(address) - reinterpret_cast<const char *>(module)));
+    std::snprintf(where, size, "%s+0x%lX", found.szName, (unsigned long)found.nOffset);
 }
 
 // An access violation also says what was touched.

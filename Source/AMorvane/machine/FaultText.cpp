@@ -1,6 +1,7 @@
 #include "FaultText.h"
 
 #include "MachineProblem.h"
+#include "ModuleAddress.h"
 
 #include <cstdio>
 
@@ -64,16 +65,11 @@ void describeFault(char *text, int size, HMODULE machine, const char *callName, 
 {
     if (!text || size < 1)
         return;
-    char machinePath[MAX_PATH], wherePath[MAX_PATH];
-    HMODULE where = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCSTR>((uintptr_t)fault.nAddress), &where))
-        where = nullptr;
-    const char *whereName = moduleName(where, wherePath, sizeof(wherePath));
+    char machinePath[MAX_PATH];
+    ModuleAddress where;
     char location[MAX_PATH + 32];
-    if (where && *whereName)
-        std::snprintf(location, sizeof(location), "%s+%X", whereName,
-                      (unsigned)(fault.nAddress - (uint32_t)(uintptr_t)where));
+    if (findModuleAddress(reinterpret_cast<const void *>((uintptr_t)fault.nAddress), where))
+        std::snprintf(location, sizeof(location), "%s+%X", where.szName, (unsigned)where.nOffset);
     else
         std::snprintf(location, sizeof(location), "in no module");
     std::snprintf(text, (size_t)size, "%s faulted in %s: %s (%08X) at %08X, %s; %s",
