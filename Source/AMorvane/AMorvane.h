@@ -11,6 +11,7 @@
 #include "InputMap.h"
 #include "MachineInterface.h"
 #include "MachineProblem.h"
+#include "WaveSource.h"
 #include "audio/CBlockEvents.h"
 #include "audio/CNoteVoices.h"
 #include "audio/CTickClock.h"
@@ -164,6 +165,15 @@ public:
     bool setVoices(int voices);
     // The tracks the machine was given (SetNumTracks).
     int getTrackCount() const { return trackCount(); }
+
+    // Waves (Waves.cpp), on the user-interface thread: the instance's wavetable, which every
+    // machine it loads reads through the host services. Numbers run from 1 to 200. False, and
+    // the wave left as it was, for a number outside them or a source that breaks a rule of
+    // WaveSource.h; a cleared wave answers none to the machine from its next lookup on.
+    bool setWave(int number, const WaveSource &source);
+    bool clearWave(int number);
+    // False for a number outside 1 to 200; an empty wave's summary says it is not present.
+    bool getWaveSummary(int number, WaveSummary &summary) const;
 
     // Timing (audio/Timing.cpp), on the thread that loads or processes
     void updateTiming();

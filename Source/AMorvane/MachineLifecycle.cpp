@@ -59,6 +59,9 @@ void AMorvane::releaseMachineLibrary()
     m_Machine.m_hMachine = nullptr;
     m_Machine.m_pInfo = nullptr;
     m_Machine.m_pInterface = nullptr;
+    // The waves the user replaced while this machine ran may still be in its voices until now.
+    if (idle)
+        m_Machine.m_Callbacks.m_Wavetable.freeRetired();
     if (!idle || isFaulted())
     {
         m_Machine.m_Callbacks.m_pMDK = nullptr;  // left to the call that may still use it

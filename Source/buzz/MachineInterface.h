@@ -148,13 +148,34 @@ public:
 };
 static_assert(sizeof(CMachineInfo) == 60, "machine description record");
 
+enum
+{
+    WAVE_NO = 0,
+    WAVE_MIN = 1,
+    WAVE_MAX = 200,
+};
+
+// A wave's flags. NOT16BIT marks sample formats later hosts keep in a layout of their own; our
+// waves are 16-bit and never set it. A stereo wave's samples are interleaved, left first.
+enum
+{
+    WF_LOOP = 1,
+    WF_NOT16BIT = 4,
+    WF_STEREO = 8,
+    WF_BIDIR_LOOP = 16,
+};
+
 class CWaveInfo
 {
 public:
     int Flags;
     float Volume;
 };
+static_assert(sizeof(CWaveInfo) == 8, "wave record");
+static_assert(__builtin_offsetof(CWaveInfo, Flags) == 0 && __builtin_offsetof(CWaveInfo, Volume) == 4,
+              "wave record's fields");
 
+// numSamples counts frames; RootNote is a Buzz note (octave in the high nibble, 1 to 12 below).
 class CWaveLevel
 {
 public:
@@ -165,6 +186,11 @@ public:
     int LoopStart;
     int LoopEnd;
 };
+static_assert(sizeof(CWaveLevel) == 24, "wave level record");
+static_assert(__builtin_offsetof(CWaveLevel, pSamples) == 4 && __builtin_offsetof(CWaveLevel, RootNote) == 8 &&
+                  __builtin_offsetof(CWaveLevel, SamplesPerSec) == 12 &&
+                  __builtin_offsetof(CWaveLevel, LoopStart) == 16 && __builtin_offsetof(CWaveLevel, LoopEnd) == 20,
+              "wave level record's fields");
 
 class CEnvelopeInfo
 {

@@ -9,17 +9,10 @@ namespace
 using namespace probe;
 
 const ReportedService kUnsupported[] = {
-    {0, "GetWave()"},
-    {1, "GetWaveLevel()"},
     {5, "GetWritePos()"},
     {6, "GetPlayPos()"},
-    {9, "GetFreeWave()"},
-    {10, "AllocateWave()"},
     {11, "ScheduleEvent()"},
     {12, "MidiOut()"},
-    {14, "GetEnvSize()"},
-    {15, "GetEnvPoint()"},
-    {16, "GetWaveLevel()"},
     {17, "SetNumberOfTracks()"},
     {18, "CreatePattern()"},
     {19, "GetPattern()"},
@@ -40,7 +33,6 @@ const ReportedService kUnsupported[] = {
     {36, "GetPlayingSequence()"},
     {37, "GetPlayingRow()"},
     {40, "SetEventHandler()"},
-    {41, "GetWaveName()"},
     {42, "SetInternalWaveName()"},
     {43, "GetMachineNames()"},
     {44, "CMachine()"},
@@ -81,14 +73,14 @@ TEST_F(HostCallbacks, EveryUnsupportedRequestIsReportedOnceAndDisablesTheMachine
 
         instance.plugin->clearPendingMessage();
         callbacks().GetPlayPos();
-        callbacks().GetWave(3);
+        callbacks().MidiOut(0, 0x90);
         EXPECT_STREQ(instance.plugin->getPendingMessage(), "") << "only the first request is reported";
     }
 }
 
 TEST_F(HostCallbacks, SupportedRequestsNeverDisable)
 {
-    for (int position : {2, 3, 4, 7, 8, 13, 29, 34, 38, 39})
+    for (int position : {0, 1, 2, 3, 4, 7, 8, 9, 10, 13, 14, 15, 16, 29, 34, 38, 39, 41})
     {
         SCOPED_TRACE(position);
         ASSERT_TRUE(load(Shape::Mono));
@@ -131,9 +123,9 @@ TEST_F(HostCallbacks, ANegativeWaveForEnvSizeIsAHostCheckAnsweredAsBuzzAnswers)
         EXPECT_EQ(callbacks().GetEnvSize(test.wave, 0), test.answer) << test.wave;
     EXPECT_TRUE(instance.plugin->isRunning());
     EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
-    EXPECT_EQ(callbacks().GetEnvSize(0, 0), 0) << "a wave of 0 or more is a request for a wave";
-    EXPECT_EQ(std::string(instance.plugin->getPendingMessage()), unsupportedText("GetEnvSize()"));
-    EXPECT_FALSE(instance.plugin->isRunning());
+    EXPECT_EQ(callbacks().GetEnvSize(0, 0), 0) << "a wave of 0 or more asks for an envelope: there is none";
+    EXPECT_STREQ(instance.plugin->getPendingMessage(), "");
+    EXPECT_TRUE(instance.plugin->isRunning());
 }
 
 TEST_F(HostCallbacks, OscillatorTablesForEveryWaveformAndSineOutsideThem)

@@ -164,9 +164,9 @@ TEST_P(AsksWhileLoading, ARequestWhileLoadingDisablesTheMachineForGood)
 INSTANTIATE_TEST_SUITE_P(Requests, AsksWhileLoading,
                          ::testing::Values(AsksCase{"AsksMdkInInit", nullptr},
                                            AsksCase{"AsksHandlerInInit", "SetEventHandler()"},
-                                           AsksCase{"AsksWaveInInit", "GetWave()"},
-                                           AsksCase{"AsksWaveInAttributes", "GetWave()"},
-                                           AsksCase{"AsksWaveInTick", "GetWave()"}),
+                                           AsksCase{"AsksMidiOutInInit", "MidiOut()"},
+                                           AsksCase{"AsksMidiOutInAttributes", "MidiOut()"},
+                                           AsksCase{"AsksMidiOutInTick", "MidiOut()"}),
                          [](const ::testing::TestParamInfo<AsksCase> &info) {
                              return std::string(info.param.machine);
                          });

@@ -160,7 +160,7 @@ TEST_P(DisabledMachineProject, ADisabledMachinesProjectIsSavedAsItLastWasAndCome
     ASSERT_TRUE(runsMachine(user.host));
     ASSERT_TRUE(armAsking(kArmed, true));
     StereoBuffers buffers(4096, 0.25f);
-    EXPECT_TRUE(mentions(user.play(buffers, 4096), "GetWave()")) << "the user hears why it stopped";
+    EXPECT_TRUE(mentions(user.play(buffers, 4096), "MidiOut()")) << "the user hears why it stopped";
     EXPECT_FALSE(runsMachine(user.host)) << "our host hears that the machine stopped";
     EXPECT_EQ(user.saveChunk(), before) << "the project as it last was, the machine's data included";
     EXPECT_EQ(armedRecord(kArmed).saves, 1);
@@ -179,7 +179,7 @@ TEST_P(DisabledMachineProject, AMachineDisabledAsTheProjectOpensKeepsTheProjectA
     HMODULE machine = LoadLibraryA(m_buzz.installedPath(GetParam(), kArmed).c_str());
     ASSERT_NE(machine, nullptr);
     ASSERT_TRUE(armAsking(kArmed, true));
-    std::vector<uint8_t> saved = openedAndSavedAgain(m_project, "GetWave()");
+    std::vector<uint8_t> saved = openedAndSavedAgain(m_project, "MidiOut()");
     EXPECT_EQ(armedRecord(kArmed).saves, 0);
     EXPECT_EQ(saved, m_project);
 

@@ -128,6 +128,19 @@ TEST_P(HostServices, AMachineCallingPastTheCallbacksIsReportedAndDisabledAndTheH
     plugin.window.close();
 }
 
+// A sampler that looks its wave up from every Work finds none in a new instance's wavetable: it
+// is answered, not disabled, and plays silence, loaded and restored.
+TEST_P(HostServices, AMachineLookingUpItsWaveFromWorkIsAnsweredAndKeepsRunning)
+{
+    ASSERT_TRUE(install("WavePlayer", "WavePlayer.dll"));
+    expectLoadedAndRestored("WavePlayer.dll", [](EditedPlugin &plugin) {
+        StereoBuffers buffers(256, 0.25f, 0.75f);
+        EXPECT_EQ(plugin.play(buffers, 256), std::vector<std::string>()) << "no report";
+        EXPECT_EQ(plugin.host.dispatch(effVendorSpecific, 101), 1) << "the machine runs";
+        EXPECT_EQ(buffers.output[0], std::vector<float>(256, 0.0f)) << "no wave: silence";
+    });
+}
+
 // A granular machine asks for mono-to-stereo work from its Init, though its flags do not: it
 // plays two channels of its own, loaded in the editor and restored into a new instance.
 TEST_P(HostServices, AMachineAskingForStereoWorkPlaysTwoChannelsLoadedAndRestored)

@@ -28,8 +28,8 @@ struct Fixture
     const char *detail;   // a part of what the result column says after the verdict
 };
 
-const char kUnsupported[] = "in play: Quarnel: The Plug-in requested one or more Buzz resources (GetWave())";
-const char kWaveWhileLoading[] = "in load: Quarnel: The Plug-in requested one or more Buzz resources (GetWave())";
+const char kUnsupported[] = "in play: Quarnel: The Plug-in requested one or more Buzz resources (MidiOut())";
+const char kMidiOutWhileLoading[] = "in load: Quarnel: The Plug-in requested one or more Buzz resources (MidiOut())";
 const char kHandlerWhileLoading[] =
     "in load: Quarnel: The Plug-in requested one or more Buzz resources (SetEventHandler())";
 // The keeper fades as it plays and saves its level: reopened, it goes on quieter than it began.
@@ -155,12 +155,12 @@ const Fixture kFixtures[] = {
     {"UsesDsplibEff.dll", Eff, "pass", ""},
     {"AsksHandlerInInitGen.dll", Gen, "fail", kHandlerWhileLoading},
     {"AsksHandlerInInitEff.dll", Eff, "fail", kHandlerWhileLoading},
-    {"AsksWaveInInitGen.dll", Gen, "fail", kWaveWhileLoading},
-    {"AsksWaveInInitEff.dll", Eff, "fail", kWaveWhileLoading},
-    {"AsksWaveInAttributesGen.dll", Gen, "fail", kWaveWhileLoading},
-    {"AsksWaveInAttributesEff.dll", Eff, "fail", kWaveWhileLoading},
-    {"AsksWaveInTickGen.dll", Gen, "fail", kWaveWhileLoading},
-    {"AsksWaveInTickEff.dll", Eff, "fail", kWaveWhileLoading},
+    {"AsksMidiOutInInitGen.dll", Gen, "fail", kMidiOutWhileLoading},
+    {"AsksMidiOutInInitEff.dll", Eff, "fail", kMidiOutWhileLoading},
+    {"AsksMidiOutInAttributesGen.dll", Gen, "fail", kMidiOutWhileLoading},
+    {"AsksMidiOutInAttributesEff.dll", Eff, "fail", kMidiOutWhileLoading},
+    {"AsksMidiOutInTickGen.dll", Gen, "fail", kMidiOutWhileLoading},
+    {"AsksMidiOutInTickEff.dll", Eff, "fail", kMidiOutWhileLoading},
     // Unarmed, it asks for nothing: a machine that works, its ticks kept in its data.
     {"AsksWhenArmedGen.dll", Gen, "pass", ""},
     {"AsksWhenArmedEff.dll", Eff, "pass", ""},
@@ -191,7 +191,7 @@ const Fixture kFixtures[] = {
     {"SixtyFourBit.dll", Eff, "fail", "in load: SixtyFourBit.dll is a 64-bit DLL"},
     {"NotAModule.dll", Eff, "fail", "in load: NotAModule.dll is not a DLL: it is no Windows module at all"},
     {"MorvaneVst.dll", Eff, "fail", "in load: MorvaneVst.dll is one of our VST plug-ins"},
-    {"WaveInWork.dll", Eff, "fail", kUnsupported},
+    {"MidiOutInWork.dll", Eff, "fail", kUnsupported},
     {"CrashInit.dll", Gen, "crash", "0xC0000005 at 0x"},
     {"FaultInInitGen.dll", Gen, "fail", "in load: FaultInInitGen.dll faulted in Init: access violation (C0000005)"},
     {"FaultInWorkEff.dll", Eff, "fail", "in play: FaultInWorkEff.dll faulted in Work: access violation (C0000005)"},

@@ -78,18 +78,17 @@ int CAdapterCallbacks::reportMissingService(int position, const char *table)
     return 0;
 }
 
+// A wave without a level is never kept, so every wave found has one.
 const CWaveInfo *CAdapterCallbacks::GetWave(int i)
 {
-    assert(m_pOwner && "m_pOwner");
-    reportUnsupported("GetWave()");
-    return nullptr;
+    const CWave *wave = m_Wavetable.wave(i);
+    return wave ? &wave->info() : nullptr;
 }
 
 const CWaveLevel *CAdapterCallbacks::GetWaveLevel(int i, int level)
 {
-    assert(m_pOwner && "m_pOwner");
-    reportUnsupported("GetWaveLevel()");
-    return nullptr;
+    const CWave *wave = m_Wavetable.wave(i);
+    return wave ? wave->level(level) : nullptr;
 }
 
 void CAdapterCallbacks::MessageBox(const char *txt)
@@ -131,15 +130,14 @@ void CAdapterCallbacks::ClearAuxBuffer()
         m_AuxBuffer[i] = 0.0f;
 }
 
+// The user makes the waves here, never a machine: none is free for it, and none is made.
 int CAdapterCallbacks::GetFreeWave()
 {
-    reportUnsupported("GetFreeWave()");
     return 0;
 }
 
 bool CAdapterCallbacks::AllocateWave(int i, int size, const char *name)
 {
-    reportUnsupported("AllocateWave()");
     return false;
 }
 
@@ -163,6 +161,7 @@ const short *CAdapterCallbacks::GetOscillatorTable(int waveform)
 
 // A negative wave is no request for a wave: a well-known reverb checks in Init that it runs in
 // Buzz by asking for -x and comparing the answer with Buzz's own, and breaks itself otherwise.
+// Our waves keep no envelopes, so every other wave has none.
 int CAdapterCallbacks::GetEnvSize(int wave, int env)
 {
     if (wave < 0)
@@ -170,13 +169,12 @@ int CAdapterCallbacks::GetEnvSize(int wave, int env)
         uint32_t x = 0u - (uint32_t)wave;
         return (int)((kHostCheckBase - x * kHostCheckFactor) & 0x7FFFFFFFu);
     }
-    reportUnsupported("GetEnvSize()");
     return 0;
 }
 
+// Our waves keep no envelopes: every one is missing.
 bool CAdapterCallbacks::GetEnvPoint(int wave, int env, int i, word &x, word &y, int &flags)
 {
-    reportUnsupported("GetEnvPoint()");
     return false;
 }
 
@@ -192,8 +190,8 @@ const CWaveLevel *CAdapterCallbacks::GetNearestWaveLevel(int i, int note)
     }
     if (i < 0)
         return nullptr;
-    reportUnsupported("GetWaveLevel()");
-    return nullptr;
+    const CWave *wave = m_Wavetable.wave(i);
+    return wave ? wave->nearestLevel(note) : nullptr;
 }
 
 void CAdapterCallbacks::SetNumberOfTracks(int n)
@@ -329,8 +327,8 @@ void CAdapterCallbacks::SetEventHandler(CMachine *pmac, BEventType et, EventHand
 
 const char *CAdapterCallbacks::GetWaveName(int i)
 {
-    reportUnsupported("GetWaveName()");
-    return nullptr;
+    const CWave *wave = m_Wavetable.wave(i);
+    return wave ? wave->name() : nullptr;
 }
 
 void CAdapterCallbacks::SetInternalWaveName(CMachine *pmac, int i, const char *name)

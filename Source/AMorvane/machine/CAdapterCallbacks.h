@@ -1,9 +1,11 @@
 // The host services a loaded machine calls back into (its pCB). Positions 0 to 136 are the
 // machine's binary interface and keep their order; services that mean nothing in a VST host
-// disable the machine and tell the user once. Guards follow, to position 199.
+// disable the machine and tell the user once. Guards follow, to position 199. The wave services
+// answer from the instance's wavetable, which outlives every machine bound here.
 #pragma once
 
 #include "CCallbackOwner.h"
+#include "CWavetable.h"
 #include "MachineInterface.h"
 #include "ServiceGuards.h"
 
@@ -190,6 +192,7 @@ public:
 
     CAdapterMDK *m_pMDK;
     CMachineInterface *m_pMachine;
+    CWavetable m_Wavetable;
     CCallbackOwner *m_pOwner;
     // The owner's timing record, read by GetTempo and GetTPB without a call.
     const CMasterInfo *m_pMasterInfo;
